@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("unitsim: the stand-in unit");
+  return 0;
+}
