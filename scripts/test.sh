@@ -11,4 +11,4 @@ if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
   localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8" || true
 fi
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${RV_JOBS:-$(nproc)}" "$@"

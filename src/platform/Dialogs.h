@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every message box, question, input box, timed note, wait and busy window,
+// beep and help request of the programs goes through one service. The Qt
+// implementation shows real windows; tests install a scripted one.
+
+// Modal results with the Windows numbers that callers compare.
+enum ModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+};
+
+// Buttons of a message box (combine with |).
+enum MsgButton : unsigned {
+  mbOK = 1u << 0,
+  mbCancel = 1u << 1,
+  mbYes = 1u << 2,
+  mbNo = 1u << 3,
+  mbAbort = 1u << 4,
+  mbRetry = 1u << 5,
+  mbIgnore = 1u << 6,
+  mbHelp = 1u << 7,
+};
+constexpr unsigned mbOKCancel = mbOK | mbCancel;
+constexpr unsigned mbYesNo = mbYes | mbNo;
+constexpr unsigned mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr unsigned mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
+
+enum class MsgKind { Warning, Error, Information, Confirmation, Custom };
+
+struct MessageRequest {
+  std::string text;
+  std::string caption;  // empty: the application title
+  MsgKind kind = MsgKind::Information;
+  unsigned buttons = mbOK;
+  int defaultResult = mrNone;  // mrNone: the first button
+  int helpTopic = 0;           // shown by the Help button; the box stays open
+  // Optional captions for buttons: result number -> caption.
+  std::vector<std::pair<int, std::string>> buttonCaptions;
+};
+
+struct InputRequest {
+  std::string caption;
+  std::string prompt;
+  std::string text;  // initial text of the edit
+};
+
+// Kinds of non-modal notes.
+enum class NoteKind { Wait, Busy };
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+
+  // Modal message box; returns the modal result of the button pressed
+  // (Escape gives mrCancel when there is a Cancel button, else the result of
+  // the Abort, No or only button, as a Windows box does).
+  virtual int Message(const MessageRequest& request) = 0;
+
+  // Modal one-line input box. Returns mrOk (text holds the edit's text) or
+  // mrCancel (text unchanged).
+  virtual int Input(const InputRequest& request, std::string& text) = 0;
+
+  // A note shown without a message loop of its own; Update changes its text;
+  // both paint the note before they return, so that it is on the screen
+  // when the caller blocks afterwards.
+  virtual void ShowNote(NoteKind kind, const std::string& caption, const std::string& text) = 0;
+  virtual void UpdateNote(NoteKind kind, const std::string& text) = 0;
+  virtual void HideNote(NoteKind kind) = 0;
+  virtual bool NoteShown(NoteKind kind) const = 0;
+
+  // A message shown for a while, the caller blocking meanwhile.
+  virtual void TimedMessage(const std::string& caption, const std::string& text, int lifeTimeMs) = 0;
+
+  // File dialogs: filter in the "Text file (*.txt)|*.txt|Any file (*.*)|*.*"
+  // form. Return false on Cancel.
+  virtual bool OpenFile(const std::string& title, const std::string& filter,
+                        const std::string& defaultExt, std::string& path) = 0;
+  virtual bool SaveFile(const std::string& title, const std::string& filter,
+                        const std::string& defaultExt, std::string& path) = 0;
+
+  virtual void Beep(int freqHz, int durationMs) = 0;
+  virtual void ShowHelp(int topic) = 0;
+  // Blocks the calling thread (keeps painted notes on the screen).
+  virtual void Sleep(int ms) = 0;
+};
+
+// The service in use. Until one is installed a Qt implementation is created
+// on first use.
+IDialogs& Dialogs();
+// Installs a service (not owned) and returns the previous one; nullptr goes
+// back to the default Qt implementation.
+IDialogs* SetDialogs(IDialogs* dialogs);
+
+// Short forms.
+int MessageBoxText(const std::string& text, const std::string& caption, MsgKind kind,
+                   unsigned buttons, int helpTopic = 0);
+void ShowMessage(const std::string& text);  // information box with OK
+void Beep();                                  // the default beep

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Ini file with the semantics the programs' setup files have always had:
+// sections and keys matched without regard to case, the file's order kept,
+// values raw (no escapes, no quoting rules beyond stripping one pair of
+// surrounding quotes on read), CR LF written, LF or CR LF read. Text is kept as
+// the file's 8-bit bytes. Changes are held in memory and written by
+// UpdateFile() (and by the destructor when something changed), atomically:
+// a temporary file in the same folder, then a rename.
+class IniFile {
+ public:
+  explicit IniFile(std::string path);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  const std::string& FileName() const { return path_; }
+
+  // Re-reads the file; a missing or unreadable file gives an empty ini.
+  // Returns false when the file exists but could not be read.
+  bool Reload();
+  // Parses ini text (used by Reload and by tests / fuzzers).
+  void LoadFromText(std::string_view text);
+  std::string ToText() const;
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  // Decimal, "$hex" or "0x hex"; anything else gives def.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  // ReadInteger(...) != 0; a value that is not a number gives def.
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  // A number with "." as decimal separator, whatever the locale; else def.
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" / "0"
+  // Shortest text that reads back to the same double, "." separator.
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::vector<std::string> ReadSections() const;                 // in file order
+  std::vector<std::string> ReadSection(std::string_view section) const;  // key names
+  std::vector<std::pair<std::string, std::string>> ReadSectionValues(
+      std::string_view section) const;
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void Clear();  // every section
+
+  // Writes the file when something changed since the last write. Returns
+  // false when it could not be written (the changes stay pending).
+  bool UpdateFile();
+  bool Modified() const { return modified_; }
+
+ private:
+  struct Entry {
+    std::string key;    // empty for a line that is not key=value (kept verbatim)
+    std::string value;
+    std::string raw;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  Section* FindSection(std::string_view name);
+  const Section* FindSection(std::string_view name) const;
+
+  std::string path_;
+  std::vector<std::string> preamble_;  // lines before the first section
+  std::vector<Section> sections_;
+  bool modified_ = false;
+};
