@@ -25,7 +25,8 @@ class IniFile {
   // Re-reads the file; a missing or unreadable file gives an empty ini.
   // Returns false when the file exists but could not be read.
   bool Reload();
-  // Parses ini text (used by Reload and by tests / fuzzers).
+  // Parses ini text (used by Reload and by tests / fuzzers); any bytes are
+  // accepted. Nothing is pending afterwards.
   void LoadFromText(std::string_view text);
   std::string ToText() const;
 
@@ -67,10 +68,12 @@ class IniFile {
   };
   struct Section {
     std::string name;
+    std::string header;  // the "[name]" line as read (kept verbatim)
     std::vector<Entry> entries;
   };
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
+  static const Entry* FindEntry(const Section& s, std::string_view key);
 
   std::string path_;
   std::vector<std::string> preamble_;  // lines before the first section

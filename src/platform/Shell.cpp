@@ -1,0 +1,41 @@
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "platform/Folders.h"
+
+namespace {
+bool OpenLocal(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+}  // namespace
+
+bool OpenFolder(const std::string& path) {
+  if (!DirExists(path) && !FileExists(path)) return false;
+  return OpenLocal(path);
+}
+
+std::string HelpTopicPath(int topic) {
+  if (topic < 0) return {};
+  const std::string page = "help/topic_" + std::to_string(topic) + ".html";
+  for (const std::string& dir : {ExeDir(), ProgramSettingsDir()}) {
+    if (dir.empty()) continue;
+    const std::string path = dir + page;
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
+bool ShowHelpTopic(int topic) {
+  const std::string path = HelpTopicPath(topic);
+  return !path.empty() && OpenLocal(path);
+}
+
+void SystemBeep(int freqHz, int durationMs) {
+  (void)freqHz;  // the desktop bell has no pitch
+  if (durationMs <= 0) return;
+  QApplication::beep();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Small desktop services: opening a folder, help pages, beeps.
+
+// Opens a local folder (or file) with the desktop's viewer. False when the
+// path does not exist or no viewer could be started.
+bool OpenFolder(const std::string& path);
+
+// Help is one local HTML page per topic number: "help/topic_<n>.html" in the
+// program's folder, else in the settings folder of the running program
+// (Folders.h: ProgramSettingsDir). Returns the first that exists, or "" when
+// neither does (or topic is negative).
+std::string HelpTopicPath(int topic);
+
+// Opens the page of a topic in the desktop's viewer. False when there is no
+// page for it or it could not be opened.
+bool ShowHelpTopic(int topic);
+
+// A beep. The desktop's bell has no pitch or length of its own, so frequency
+// and duration cannot be honoured on most systems: they are accepted and
+// ignored (a duration of 0 or less gives no beep).
+void SystemBeep(int freqHz, int durationMs);
