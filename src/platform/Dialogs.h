@@ -41,7 +41,7 @@ enum class MsgKind { Warning, Error, Information, Confirmation, Custom };
 
 struct MessageRequest {
   std::string text;
-  std::string caption;  // empty: the application title
+  std::string caption;  // empty: the kind's name ("Warning", "Confirm"...)
   MsgKind kind = MsgKind::Information;
   unsigned buttons = mbOK;
   int defaultResult = mrNone;  // mrNone: the first button
@@ -54,6 +54,17 @@ struct InputRequest {
   std::string caption;
   std::string prompt;
   std::string text;  // initial text of the edit
+};
+
+// A font as the font chooser edits it (family, size in points, style).
+struct FontSpec {
+  std::string family;
+  int pointSize = 10;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  bool operator==(const FontSpec&) const = default;
 };
 
 // Kinds of non-modal notes.
@@ -84,11 +95,18 @@ class IDialogs {
   virtual void TimedMessage(const std::string& caption, const std::string& text, int lifeTimeMs) = 0;
 
   // File dialogs: filter in the "Text file (*.txt)|*.txt|Any file (*.*)|*.*"
-  // form. Return false on Cancel.
+  // form; path in and out holds the file system's own bytes (not cp1252
+  // text), so that it can be opened as it is. Return false on Cancel.
   virtual bool OpenFile(const std::string& title, const std::string& filter,
                         const std::string& defaultExt, std::string& path) = 0;
   virtual bool SaveFile(const std::string& title, const std::string& filter,
                         const std::string& defaultExt, std::string& path) = 0;
+
+  // Font chooser preset with font; returns false on Cancel (font unchanged).
+  virtual bool ChooseFont(FontSpec& font) {
+    (void)font;
+    return false;
+  }
 
   virtual void Beep(int freqHz, int durationMs) = 0;
   virtual void ShowHelp(int topic) = 0;
@@ -102,6 +120,17 @@ IDialogs& Dialogs();
 // Installs a service (not owned) and returns the previous one; nullptr goes
 // back to the default Qt implementation.
 IDialogs* SetDialogs(IDialogs* dialogs);
+
+// The default button of a message box (also what an unscripted test box
+// answers): the request's default result when it names one of its buttons,
+// else OK, else Yes, else Retry when present, else the first button in the
+// order the box shows them (Yes, No, OK, Cancel, Abort, Retry, Ignore).
+int DefaultMessageResult(const MessageRequest& request);
+// What Escape answers: Cancel when there is a Cancel button, else Abort, else
+// No, else the only button; mrNone when Escape does nothing.
+int EscapeMessageResult(const MessageRequest& request);
+// The button bit of a modal result (0 for none).
+unsigned ButtonOfResult(int result);
 
 // Short forms.
 int MessageBoxText(const std::string& text, const std::string& caption, MsgKind kind,
