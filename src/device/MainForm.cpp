@@ -1,0 +1,457 @@
+#include "device/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QToolBar>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+#include "device/Forms.h"
+#include "device/Program.h"
+#include "device/RzWin.h"
+#include "platform/BuildKind.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "platform/VersionInfo.h"
+#include "shared/DbgForm.h"
+#include "shared/Files.h"
+#include "shared/TextFormat.h"
+
+namespace fs = std::filesystem;
+
+TMainFormHooks& MainFormHooks() {
+  static TMainFormHooks hooks;
+  return hooks;
+}
+
+TForm1* Form1() { return Forms().As<TForm1>(TFormId::Form1); }
+
+QColor TColorToQColor(TColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TColor QColorToTColor(const QColor& c) {
+  return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+namespace {
+
+// ---- state of the controls after start-up -------------------------------------
+
+// Visibility and enabled state that FormCreate gives to controls; -1 leaves
+// that property alone. One table per build.
+struct TControlState {
+  const char* name;
+  int visible;
+  int enabled;
+};
+
+// The development menus and buttons are hidden in both builds; the
+// simulation build never shows them again.
+const TControlState kSimStartStates[] = {
+    {"miCreateFact", 1, -1}, {"miMakeFileList", 1, -1}, {"ToolBar2", 0, -1},
+    {"miVyroba", 0, -1},     {"miViewDbg", 0, -1},      {"sbReinst", 0, -1},
+    {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
+    {"miShowAllRz", 0, -1},  {"miReinstall", 0, -1},    {"Model1", 1, -1},
+    {"miCanBus", -1, 0},     {"miComPort", -1, 1},
+};
+
+// The device build has no tuner model and no factory tools, but offers the
+// reinstallation; creating the configuration files is disabled.
+const TControlState kDeviceStartStates[] = {
+    {"miCreateFact", 0, -1}, {"miMakeFileList", 0, -1}, {"ToolBar2", 0, -1},
+    {"miVyroba", 0, -1},     {"miViewDbg", 0, -1},      {"sbReinst", 0, -1},
+    {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
+    {"miShowAllRz", 0, -1},  {"miReinstall", 1, -1},    {"Model1", 0, -1},
+    {"miCanBus", -1, 0},     {"miComPort", -1, 1},      {"miMakeCfg", -1, 0},
+};
+
+// ---- first-run files ----------------------------------------------------------
+
+bool MatchesNoCase(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  if (name.size() < prefix.size() + suffix.size()) return false;
+  auto eq = [](const std::string& a, size_t pos, const std::string& b) {
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[pos + i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    }
+    return true;
+  };
+  return eq(name, 0, prefix) && eq(name, name.size() - suffix.size(), suffix);
+}
+
+void CopyMatching(const std::string& fromDir, const std::string& toDir, const std::string& prefix,
+                  const std::string& suffix) {
+  std::error_code ec;
+  for (fs::directory_iterator it(fromDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (!MatchesNoCase(name, prefix, suffix)) continue;
+    if (fs::exists(FindFileNoCase(toDir, name), ec)) continue;
+    std::error_code copyEc;
+    fs::copy_file(it->path(), fs::path(toDir) / name, fs::copy_options::skip_existing, copyEc);
+  }
+}
+
+bool FolderWritable(const std::string& dir) { return !dir.empty() && access(dir.c_str(), W_OK) == 0; }
+
+}  // namespace
+
+void CopyDefaultFiles(const std::string& exeDir, const std::string& userDir) {
+  CopyMatching(exeDir, userDir, "RvSim", ".ini");
+  const std::string tunMem = userDir + "TunMem/";
+  MakeDirs(tunMem);
+  CopyMatching(exeDir, tunMem, "Tu", ".mem");
+}
+
+// ---- creation -----------------------------------------------------------------
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("Form1");
+  CreateControls();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  MdiArea_ = new QMdiArea(this);
+  MdiArea_->setObjectName("MdiArea");
+  setCentralWidget(MdiArea_);
+
+  // Menu items carry their component names; their commands are connected by
+  // the parts that implement them.
+  auto item = [this](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    return a;
+  };
+  auto submenu = [this](QMenu* parentMenu, const char* name, const char* caption) {
+    QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(caption))
+                          : menuBar()->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+  };
+
+  QMenu* commun = submenu(nullptr, "miCommun", "&Communication");
+  item(commun, "miComPort", "&COM Port...");
+  item(commun, "miCanBus", "&CAN Bus");
+  commun->addSeparator();
+  item(commun, "miSendToRuvex", "&Send to Ruvex");
+  item(commun, "miLoadFromRuvex", "&Load from Ruvex");
+  item(commun, "miUpdSrv", "&Update Server");
+  item(commun, "miReinstall", "Rei&nstall");
+  item(commun, "miMakeFileList", "Make FileList");
+  QMenu* reset = submenu(commun, "miReset", "&Reset");
+  item(reset, "miFactoryRst", "&Factory");
+  item(reset, "miUsrReset", "&User-Defined");
+  item(reset, "miMakeUsrStp", "&Make");
+  item(reset, "miMakeCfg", "&Create CFG");
+  item(reset, "miCreateFact", "Create Factory");
+
+  QMenu* view = submenu(nullptr, "View2", "&View");
+  item(view, "miViewDbg", "&Debug Window");
+  item(view, "miShowAllRz", "Show &All Units");
+  item(view, "Model1", "Mode&l");
+  submenu(view, "miStyle", "&Style");
+
+  QMenu* vyroba = submenu(nullptr, "miVyroba", "Vyvoj a vyroba");
+  item(vyroba, "miBrCastDbg", "&Broadcast Debug");
+  item(vyroba, "Show1", "&Show");
+
+  auto toolBar = [this](const char* name, const char* title) {
+    QToolBar* tb = addToolBar(QString::fromUtf8(title));
+    tb->setObjectName(name);
+    return tb;
+  };
+  QToolBar* tb1 = toolBar("ToolBar1", "Standard");
+  QAction* reinst = tb1->addAction("Reinstall");
+  reinst->setObjectName("sbReinst");
+  toolBar("tbSignl", "Signal");
+  toolBar("ToolBar2", "Development");
+
+  QStatusBar* sb = statusBar();
+  sb->setObjectName("SBar1");
+  Panel0_ = new QLabel(sb);
+  Panel0_->setObjectName("SBar1Panel0");
+  Panel0_->setMinimumWidth(120);
+  Panel1_ = new QLabel(sb);
+  Panel1_->setObjectName("SBar1Panel1");
+  sb->addWidget(Panel0_);
+  sb->addWidget(Panel1_, 1);
+  pbSamples_ = new QProgressBar(sb);
+  pbSamples_->setObjectName("pbSamples");
+  pbSamples_->setVisible(false);
+  sb->addPermanentWidget(pbSamples_);
+}
+
+void TForm1::FormCreate() {
+  SpravyRz.clear();
+  SetColor(kMainFormColor);
+
+  if (IsSimBuild()) {
+    setWindowTitle(ToQ("Vaxilon - Simulation V " + ProgramFileVersion()));
+  } else if (MainFormHooks().SetMainCaption) {
+    MainFormHooks().SetMainCaption(*this);
+  }
+
+  BkgColor = QColorToTColor(QApplication::palette().color(QPalette::Dark));
+  MustTerminate = false;
+  AbortPgm = false;
+  n_pretrg = 0;
+  DdeDelim = 0;
+  DdeWait_ms = 0;
+  SaveRzStpEnabled = false;
+
+  SetStartRect();
+
+  RzSearchCount = 1;
+  RzSearchList.Fill(0);
+  RzSearchList[1] = 1;
+  IniRzIndex = 1;
+
+  for (const char* name : {"miSendToRuvex", "miLoadFromRuvex", "miUpdSrv"}) {
+    if (QAction* a = Action(name)) a->setProperty("helpContext", 91);
+  }
+  const std::pair<const char*, int> tags[] = {
+      {"miFactoryRst", 1}, {"miUsrReset", 100}, {"miMakeUsrStp", 101},
+      {"miMakeCfg", 102},  {"miCreateFact", 103}};
+  for (const auto& [name, tag] : tags) {
+    if (QAction* a = Action(name)) a->setProperty("tag", tag);
+  }
+
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  DispSet.reset();
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 15}) DispSet.set(static_cast<size_t>(k));
+  SetOsiX.reset();
+  SetOsiX.set(3);
+  SetOsiX.set(4);
+
+  ExeDir = GetExeDir();
+  HelpFile = ExeDir + "RuvexHelp.chm";
+
+  OpenUserFolder();
+
+  UnitTables().Reset();
+
+  CfgExists = FileExists(FindFileNoCase(UserDir, "Ruvex.cfg"));
+  // A missing or unreadable file gives an empty setup: everything starts
+  // from its defaults.
+  AutoIniFile = std::make_unique<IniFile>(GetAutoIniFilepath());
+
+  ApplyStartControlStates();
+
+  if (MainFormHooks().LoadSerialSetup) MainFormHooks().LoadSerialSetup(*this);
+  WriteIni = true;
+  StartDevice();
+}
+
+void TForm1::SetStartRect() {
+  // No task bar to leave room for: the screen's available area, in the normal
+  // window state.
+  QRect avail(0, 0, 1024, 768);
+  if (QScreen* s = QGuiApplication::primaryScreen()) avail = s->availableGeometry();
+  StartRect = avail;
+  setWindowState(Qt::WindowNoState);
+  setGeometry(avail.x(), avail.y(), std::max(avail.width() - 10, 100),
+              std::max(avail.height() - 10, 100));
+}
+
+void TForm1::OpenUserFolder() {
+  std::string path;
+  const int r = GetUserProfileDir(ProgramSettingsSubDir(), true, path);
+  UserDir = path;
+  if (r == upCreated) CopyDefaultFiles(ExeDir, UserDir);
+  if (r >= upNoProfile || !FolderWritable(UserDir)) {
+    std::string folder = ProgramSettingsDir();
+    if (folder.empty()) folder = path;
+    MessageBoxText("The settings folder\r\n" + folder +
+                       "\r\ncannot be created or written.\r\nSettings will not be saved.",
+                   "", MsgKind::Warning, mbOK);
+  }
+}
+
+void TForm1::ApplyStartControlStates() {
+  auto apply = [this](const auto& table) {
+    for (const TControlState& s : table) {
+      if (QAction* a = Action(s.name)) {
+        if (s.visible >= 0) a->setVisible(s.visible != 0);
+        if (s.enabled >= 0) a->setEnabled(s.enabled != 0);
+      } else if (QToolBar* tb = ToolBar(s.name)) {
+        if (s.visible >= 0) tb->setVisible(s.visible != 0);
+        if (s.enabled >= 0) tb->setEnabled(s.enabled != 0);
+      }
+    }
+  };
+  if (IsSimBuild())
+    apply(kSimStartStates);
+  else
+    apply(kDeviceStartStates);
+}
+
+void TForm1::StartDevice() {
+  if (MainFormHooks().StartDevice) MainFormHooks().StartDevice(*this);
+}
+
+// ---- files --------------------------------------------------------------------
+
+std::string TForm1::AutoIniFileName() { return IsSimBuild() ? "RvSim0.ini" : "Tool0.ini"; }
+
+std::string TForm1::GetIniFilepath(const std::string& Name) const { return UserDir + Name; }
+
+std::string TForm1::GetAutoIniFilepath() const { return GetIniFilepath(AutoIniFileName()); }
+
+// ---- display windows ----------------------------------------------------------
+
+QWidget* TForm1::CreateDisplayWindow(IniFile* ini, const std::string& section) {
+  if (!MainFormHooks().CreateDisplay) return nullptr;
+  QWidget* w = MainFormHooks().CreateDisplay(*this, ini, section);
+  if (w && !qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+    MdiArea_->addSubWindow(w);
+    w->show();
+  }
+  return w;
+}
+
+void TForm1::LoadDisplStp(IniFile& Ini) {
+  // The device build takes no window from the file (no "DForm_" section name
+  // is that short): it always starts with one default window.
+  const size_t nameLimit = IsSimBuild() ? 8 : 1;
+  for (const std::string& sec : Ini.ReadSections()) {
+    if (sec.find("DForm_") != std::string::npos && sec.size() <= nameLimit)
+      CreateDisplayWindow(&Ini, sec);
+  }
+  if (MdiArea_->subWindowList().isEmpty()) CreateDisplayWindow(nullptr, "");
+  if (MainFormHooks().RefreshXaxis) MainFormHooks().RefreshXaxis(*this);
+}
+
+// ---- settings -----------------------------------------------------------------
+
+void TForm1::WriteMainSettings(IniFile& Ini, const std::string& Info) {
+  // Every part writes its own section; an error of one part does not keep
+  // the others from being written.
+  try {
+    RzWinObj().WriteStp(1, Ini, Info);
+  } catch (const std::exception&) {
+  }
+}
+
+std::string TForm1::WriteBackupSetup() {
+  if (UserDir.empty()) return {};
+  const std::string dir = UserDir + "BackupSetups/";
+  if (!MakeDirs(dir)) return {};
+  std::string folder, name, ext;
+  SplitFileName(AutoIniFileName(), folder, name, ext);
+  const std::string path = dir + name + DateTimeFileSuffix(true, NowDateTime()) + ".stp";
+  IniFile ini(path);
+  WriteMainSettings(ini, "BackupSetup");
+  return ini.UpdateFile() ? path : std::string{};
+}
+
+// ---- closing ------------------------------------------------------------------
+
+bool TForm1::FormClose() {
+  if (MainFormHooks().SaveSerialSetup) MainFormHooks().SaveSerialSetup(*this);
+  if (AbortPgm) return true;
+
+  const std::string title = ApplicationTitle();
+  bool save = false;
+  if (MustTerminate) {
+    const int r = MessageBoxText("Terminating " + title +
+                                     "\r\n(Press Abort or Escape to terminate without saving setup)",
+                                 "", MsgKind::Confirmation, mbOK | mbAbort);
+    save = r == mrOk;
+  } else if (WriteIni) {
+    const int r = MessageBoxText(
+        "Terminate " + title + "?\r\n(Press Abort to terminate without saving setup)", "",
+        MsgKind::Confirmation, mbYes | mbNo | mbAbort);
+    if (r == mrNo) return false;
+    save = r == mrYes;
+  }
+
+  // The measurement loop is asked to end.
+  TRzWin& rz = RzWinObj();
+  rz.MozeKoncit = true;
+  rz.MaKoncit = true;
+  rz.Skonci = true;
+
+  if (save) {
+    if (AutoIniFile) {
+      WriteMainSettings(*AutoIniFile, "AutoSetup");
+      if (!AutoIniFile->UpdateFile()) {
+        MessageBoxText("The setup could not be saved to\r\n" + AutoIniFile->FileName(), "",
+                       MsgKind::Error, mbOK);
+      }
+    }
+  } else {
+    WriteBackupSetup();
+  }
+  if (TDbgForm* dbg = DbgForm()) dbg->WriteStp();
+
+  AutoIniFile.reset();
+  if (QWidget* sce = Forms().Get(TFormId::Scenario)) {
+    Forms().Set(TFormId::Scenario, nullptr);
+    delete sce;
+  }
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!FormClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // The program ends with its main form (other top-level windows may still be
+  // open). Only a running loop is told to end: outside one, exit() would make
+  // every later local event loop return at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+// ---- controls -----------------------------------------------------------------
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    AppHintToStatus(FromQ(static_cast<QStatusTipEvent*>(event)->tip()));
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TForm1::AppHintToStatus(const std::string& hint) { Panel1_->setText(ToQ(hint)); }
+
+std::string TForm1::StatusText(int panel) const {
+  const QLabel* l = panel == 0 ? Panel0_ : Panel1_;
+  return FromQ(l->text());
+}
+
+void TForm1::SetColor(TColor c) {
+  Color_ = c;
+  MdiArea_->setBackground(QBrush(TColorToQColor(c)));
+}
+
+QAction* TForm1::Action(const std::string& name) const {
+  return findChild<QAction*>(QString::fromStdString(name));
+}
+
+QToolBar* TForm1::ToolBar(const std::string& name) const {
+  return findChild<QToolBar*>(QString::fromStdString(name));
+}

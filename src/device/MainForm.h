@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QRect>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/UnitTables.h"
+
+class IniFile;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class TForm1;
+
+// Display kinds 0..19 offered to display windows, X-axis kinds 0..7.
+using TSetOfDisp = std::bitset<20>;
+using TSetOsiX = std::bitset<8>;
+
+// Colours in the form of the setup files: $00BBGGRR.
+using TColor = int32_t;
+inline constexpr TColor kMainFormColor = 0xA3F3AD;  // light green
+
+// Where the layers above the main form plug in. Each hook is optional; an
+// empty hook does nothing.
+struct TMainFormHooks {
+  // Sets the main caption of the device build.
+  std::function<void(TForm1&)> SetMainCaption;
+  // Loads the serial port setup and opens the port (start-up).
+  std::function<void(TForm1&)> LoadSerialSetup;
+  // Saves the serial port setup (closing).
+  std::function<void(TForm1&)> SaveSerialSetup;
+  // The unit start-up at the end of the main form's creation; it may set
+  // AbortPgm.
+  std::function<void(TForm1&)> StartDevice;
+  // Creates a display window owned by the main form; with ini and section it
+  // reads that section, else it takes default settings; it registers the
+  // window. Returns the window (or nullptr).
+  std::function<QWidget*(TForm1&, IniFile* ini, const std::string& section)> CreateDisplay;
+  // Refreshes the X axes of all display windows.
+  std::function<void(TForm1&)> RefreshXaxis;
+};
+TMainFormHooks& MainFormHooks();
+
+// The main MDI form of the control program.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the controls and runs FormCreate.
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Path := user folder + Name.
+  std::string GetIniFilepath(const std::string& Name) const;
+  // The automatic setup file: "RvSim0.ini" (device build "Tool0.ini").
+  std::string GetAutoIniFilepath() const;
+  // The file name of the automatic setup file in the running build.
+  static std::string AutoIniFileName();
+
+  // Restores the display windows from the sections "DForm_" + number of Ini,
+  // in the file's order; one default window when none results.
+  void LoadDisplStp(IniFile& Ini);
+
+  // The closing decision: false keeps the program running. Saves the setup
+  // (or the backup setup) as the user chose.
+  bool FormClose();
+
+  // Writes the whole setup into Ini with the setup comment Info.
+  void WriteMainSettings(IniFile& Ini, const std::string& Info);
+  // The setup written at exit without saving: "BackupSetups/" in the user
+  // folder + the automatic file's name without extension + the date-time
+  // suffix with seconds + ".stp". Returns its path ("" when not written).
+  std::string WriteBackupSetup();
+
+  // Writes the current hint into status panel 1.
+  void AppHintToStatus(const std::string& hint);
+  bool IsSweeping() const { return Sweeping; }
+
+  // The main window colour.
+  TColor Color() const { return Color_; }
+  void SetColor(TColor c);
+
+  // A menu item, tool button action or tool bar by its component name.
+  QAction* Action(const std::string& name) const;
+  QToolBar* ToolBar(const std::string& name) const;
+  QMdiArea* MdiArea() const { return MdiArea_; }
+  // Text of status panel 0 or 1.
+  std::string StatusText(int panel) const;
+
+  // ---- fields ----
+  std::string DdeStr;          // last text published over DDE
+  int DdeWait_ms = 0;          // minimum interval between two DDE messages
+  int n_pretrg = 0;            // pre-trigger points to display
+  bool SaveRzStpEnabled = false;  // the device start-up has completed
+  uint8_t PicTyp = 0;          // picture type: 0 BMP, 1 GIF, 2 JPEG
+  uint8_t PicArea = 0;         // picture area: 0 main window, 1 active chart
+  bool SuspOnLow = false;      // suspend storing on low signal
+  bool MustTerminate = false;  // the unit's server was restarted: changes the closing question
+  int RzSearchCount = 0;       // units in the device table
+  TUnitArray<uint8_t> RzSearchList;  // CAN addresses of the units
+  int IniRzIndex = 1;          // unit whose settings the setup file holds
+  bool CfgExists = false;      // "Ruvex.cfg" exists in the user folder
+  TStatusAll RunStatBuf, SendStatBuf;
+  int CanSpeed = 0;
+  uint8_t DdeDelim = 0;        // DDE field delimiter 0..3
+  TColor BkgColor = 0;         // main window colour of the settings
+  bool WriteIni = false;       // closing asks whether to save the setup
+  char SeparForTxtSave = '.';  // decimal separator of the results text
+  bool Sweeping = false;       // the measurement loop runs
+  std::vector<std::string> SpravyRz;  // messages of the device start-up
+  std::unique_ptr<IniFile> AutoIniFile;  // the automatic setup file
+  std::string ExeDir;          // program folder, with trailing "/"
+  std::string UserDir;         // user (settings) folder, with trailing "/"
+  std::string HelpFile;
+  std::string UserStpPath, UserSetupInfo;
+  std::string SaveAsTxtPath, TxtFilCmnt;
+  TSetOfDisp DispSet;          // display kinds offered
+  TSetOsiX SetOsiX;            // X-axis kinds offered
+  bool AbortPgm = false;       // the start-up failed
+  QRect StartRect;             // the start rectangle of the window
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FormCreate();
+  void SetStartRect();
+  void OpenUserFolder();
+  void ApplyStartControlStates();
+  void StartDevice();
+  QWidget* CreateDisplayWindow(IniFile* ini, const std::string& section);
+
+  QMdiArea* MdiArea_ = nullptr;
+  QLabel* Panel0_ = nullptr;
+  QLabel* Panel1_ = nullptr;
+  QProgressBar* pbSamples_ = nullptr;
+  TColor Color_ = 0;
+};
+
+// The main form when it exists, else nullptr.
+TForm1* Form1();
+
+// Copies the default files of a first run: every "RvSim*.ini" of exeDir into
+// userDir, and every "Tu*.mem" into userDir + "TunMem/" (created), each
+// unless a file of that name is there. Failures are ignored.
+void CopyDefaultFiles(const std::string& exeDir, const std::string& userDir);
+
+// $00BBGGRR to a QColor and back.
+QColor TColorToQColor(TColor c);
+TColor QColorToTColor(const QColor& c);

@@ -1,0 +1,95 @@
+#include "device/Program.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <optional>
+
+#include "device/First.h"
+#include "device/Forms.h"
+#include "device/MainForm.h"
+#include "device/RzWin.h"
+#include "platform/BuildKind.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "platform/SingleInstance.h"
+#include "shared/DbgForm.h"
+
+namespace {
+
+std::optional<std::string>& TitleStore() {
+  static std::optional<std::string> title;
+  return title;
+}
+
+std::string& HelpFileStore() {
+  static std::string file = "RuvexHelp.chm";
+  return file;
+}
+
+bool g_terminating = false;
+
+}  // namespace
+
+std::string ProgramName() { return IsSimBuild() ? "RvSim" : "Ruvex"; }
+
+const std::string& ApplicationTitle() {
+  if (!TitleStore()) TitleStore() = ProgramName();
+  return *TitleStore();
+}
+
+void SetApplicationTitle(const std::string& title) { TitleStore() = title; }
+
+const std::string& ApplicationHelpFile() { return HelpFileStore(); }
+
+void SetApplicationHelpFile(const std::string& file) { HelpFileStore() = file; }
+
+void TerminateApplication() {
+  g_terminating = true;
+  // Delivered once the message loop runs, so this also ends a loop that has
+  // not started yet.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+          if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ApplicationTerminating() { return g_terminating; }
+
+int RunControlProgram(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const std::string name = ProgramName();
+
+  SingleInstance instance;
+  if (AlreadyRunning(instance, name, name)) return 0;
+
+  SetApplicationTitle(name);
+  SetApplicationHelpFile("RuvexHelp.chm");
+  QApplication::setApplicationName(ToQ(name));
+  RzWinObj();  // the device object exists and holds its defaults from here on
+
+  TFormRegistry& forms = Forms();
+  if (!forms.HasFactory(TFormId::DbgForm))
+    forms.SetFactory(TFormId::DbgForm, [] { return new TDbgForm(); });
+
+  auto* main = new TForm1();
+  forms.Set(TFormId::Form1, main);
+  instance.SetActivateHandler([main] { SingleInstance::BringToFront(main); });
+  forms.CreateForms();
+
+  int rc = 0;
+  if (main->AbortPgm || ApplicationTerminating()) {
+    // The start-up failed: the main form closes at once, without questions.
+    main->AbortPgm = true;
+    main->close();
+  } else {
+    if (main->AutoIniFile) main->LoadDisplStp(*main->AutoIniFile);
+    main->show();
+    rc = app.exec();
+  }
+  forms.FreeAll();
+  return rc;
+}

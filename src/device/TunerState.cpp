@@ -1,0 +1,6 @@
+#include "device/TunerState.h"
+
+TTunerState& TunerState() {
+  static TTunerState state;
+  return state;
+}

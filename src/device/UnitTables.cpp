@@ -1,0 +1,10 @@
+#include "device/UnitTables.h"
+
+TUnitTables& UnitTables() {
+  static TUnitTables tables = [] {
+    TUnitTables t;
+    t.Reset();
+    return t;
+  }();
+  return tables;
+}

@@ -1,0 +1,357 @@
+#include "device/MainForm.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/TempHome.h"
+#include "device/First.h"
+#include "device/Forms.h"
+#include "device/Program.h"
+#include "device/RzWin.h"
+#include "device/TunerState.h"
+#include "device/UnitTables.h"
+#include "platform/BuildKind.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/SingleInstance.h"
+#include "platform/VersionInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainFormTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    SetBuildKind(BuildKind::Simulation);
+    MainFormHooks() = TMainFormHooks{};
+    RzWinObj().LoadDefaults();
+    TunerState().Reset();
+  }
+  void TearDown() override {
+    MainFormHooks() = TMainFormHooks{};
+    SetBuildKind(BuildKind::Simulation);
+    RzWinObj().LoadDefaults();
+  }
+  std::string SettingsDir() const {
+    return home_.Config() + (IsSimBuild() ? "Orvela/RvSim/" : "Orvela/Vaxilon/");
+  }
+  std::vector<std::string> Backups() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(SettingsDir() + "BackupSetups", ec))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  ScopedDialogs dlg_;
+};
+
+TEST_F(MainFormTest, CreatedWithCaptionColourFoldersAndSettingsFile) {
+  TForm1 f;
+  EXPECT_EQ(FromQ(f.windowTitle()), "Vaxilon - Simulation V " + ProgramFileVersion());
+  EXPECT_EQ(f.Color(), 0xA3F3AD);
+  EXPECT_EQ(f.MdiArea()->background().color(), QColor(0xAD, 0xF3, 0xA3));
+  EXPECT_EQ(f.UserDir, SettingsDir());
+  EXPECT_TRUE(fs::is_directory(SettingsDir() + "TunMem"));
+  EXPECT_EQ(f.GetAutoIniFilepath(), SettingsDir() + "RvSim0.ini");
+  ASSERT_TRUE(f.AutoIniFile);
+  EXPECT_EQ(f.AutoIniFile->FileName(), SettingsDir() + "RvSim0.ini");
+  EXPECT_TRUE(f.WriteIni);
+  EXPECT_FALSE(f.AbortPgm);
+  EXPECT_FALSE(f.CfgExists);
+  EXPECT_EQ(f.RzSearchCount, 1);
+  EXPECT_EQ(f.RzSearchList[1], 1);
+  EXPECT_EQ(f.DispSet.to_ulong(), 0x8CFFul);  // kinds 0..7, 10, 11, 15
+  EXPECT_EQ(f.SetOsiX.to_ulong(), 0x18ul);    // kinds 3, 4
+  EXPECT_EQ(f.Action("miUpdSrv")->property("helpContext").toInt(), 91);
+  EXPECT_EQ(f.Action("miCreateFact")->property("tag").toInt(), 103);
+  EXPECT_EQ(f.Action("miUsrReset")->property("tag").toInt(), 100);
+  EXPECT_FALSE(dlg_.Unexpected());
+
+  f.AppHintToStatus("A hint");
+  EXPECT_EQ(f.StatusText(1), "A hint");
+}
+
+TEST_F(MainFormTest, DeviceBuildTakesItsOwnFoldersFileAndCaption) {
+  SetBuildKind(BuildKind::Device);
+  MainFormHooks().SetMainCaption = [](TForm1& f) { f.setWindowTitle("device caption"); };
+  {
+    WriteFile(home_.Config() + "Orvela/Vaxilon/RUVEX.CFG", "x");
+  }
+  TForm1 f;
+  EXPECT_EQ(FromQ(f.windowTitle()), "device caption");
+  EXPECT_EQ(f.UserDir, home_.Config() + "Orvela/Vaxilon/");
+  EXPECT_EQ(f.GetAutoIniFilepath(), f.UserDir + "Tool0.ini");
+  EXPECT_TRUE(f.CfgExists);  // the name is matched without regard to case
+}
+
+TEST_F(MainFormTest, StartStatesOfControlsPerBuild) {
+  struct Row {
+    const char* name;
+    bool simVisible, devVisible;
+  };
+  const Row rows[] = {
+      {"miCreateFact", true, false}, {"miMakeFileList", true, false}, {"miVyroba", false, false},
+      {"miViewDbg", false, false},   {"sbReinst", false, false},      {"miBrCastDbg", false, false},
+      {"miStyle", false, false},     {"Show1", false, false},         {"miShowAllRz", false, false},
+      {"miReinstall", false, true},  {"Model1", true, false},         {"miComPort", true, true},
+  };
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    TForm1 f;
+    const bool sim = b == BuildKind::Simulation;
+    for (const Row& r : rows) {
+      QAction* a = f.Action(r.name);
+      ASSERT_NE(a, nullptr) << r.name;
+      EXPECT_EQ(a->isVisible(), sim ? r.simVisible : r.devVisible) << r.name << " sim=" << sim;
+    }
+    EXPECT_FALSE(f.Action("miCanBus")->isEnabled());
+    EXPECT_TRUE(f.Action("miComPort")->isEnabled());
+    EXPECT_EQ(f.Action("miMakeCfg")->isEnabled(), sim);
+    ASSERT_NE(f.ToolBar("ToolBar2"), nullptr);
+    EXPECT_TRUE(f.ToolBar("ToolBar2")->isHidden());
+    EXPECT_FALSE(f.ToolBar("ToolBar1")->isHidden());
+    EXPECT_NE(f.ToolBar("tbSignl"), nullptr);
+  }
+}
+
+TEST_F(MainFormTest, UnwritableSettingsFolderIsReportedAndTheProgramStarts) {
+  // A file where the maker's folder should be: the settings folder cannot be made.
+  ASSERT_TRUE(WriteFile(home_.Config() + "Orvela", "not a folder"));
+  dlg_.QueueMessage(mrOk);
+  TForm1 f;
+  ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
+  EXPECT_NE(dlg_.MessageTexts()[0].find("cannot be created or written"), std::string::npos);
+  EXPECT_TRUE(f.AutoIniFile != nullptr);
+  EXPECT_EQ(f.Color(), 0xA3F3AD);
+}
+
+// The closing decision: the question, the answer, and what follows.
+TEST_F(MainFormTest, CloseDecisionTable) {
+  struct Row {
+    const char* what;
+    bool abortPgm, mustTerminate, writeIni;
+    int answer;  // mrNone: no question expected
+    bool closes, savesAuto, writesBackup;
+    const char* question;
+  };
+  const char* kTerminate = "Terminate RvSim?\r\n(Press Abort to terminate without saving setup)";
+  const char* kTerminating =
+      "Terminating RvSim\r\n(Press Abort or Escape to terminate without saving setup)";
+  const Row rows[] = {
+      {"start-up failed", true, true, true, mrNone, true, false, false, ""},
+      {"restart: OK", false, true, true, mrOk, true, true, false, kTerminating},
+      {"restart: Abort", false, true, true, mrAbort, true, false, true, kTerminating},
+      {"Yes", false, false, true, mrYes, true, true, false, kTerminate},
+      {"No", false, false, true, mrNo, false, false, false, kTerminate},
+      {"Abort", false, false, true, mrAbort, true, false, true, kTerminate},
+      {"Exit (no setup)", false, false, false, mrNone, true, false, true, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(SettingsDir());
+    RzWinObj().LoadDefaults();
+    RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
+    dlg_.ClearCalls();
+    TForm1 f;
+    f.AbortPgm = r.abortPgm;
+    f.MustTerminate = r.mustTerminate;
+    f.WriteIni = r.writeIni;
+    if (r.answer != mrNone) dlg_.QueueMessage(r.answer);
+
+    EXPECT_EQ(f.FormClose(), r.closes);
+
+    const auto texts = dlg_.MessageTexts();
+    if (r.answer == mrNone) {
+      EXPECT_TRUE(texts.empty());
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0], r.question);
+    }
+    IniFile saved(SettingsDir() + "RvSim0.ini");
+    EXPECT_EQ(saved.ReadString("RzTuStp1", "SetupInfo", "") == "AutoSetup", r.savesAuto);
+    const auto backups = Backups();
+    EXPECT_EQ(backups.size(), r.writesBackup ? 1u : 0u);
+    if (r.writesBackup && backups.size() == 1) {
+      const std::string& name = backups[0];
+      // "RvSim0_yymmdd_hhmmss.stp"
+      EXPECT_EQ(name.size(), 24u) << name;
+      EXPECT_EQ(name.rfind("RvSim0_", 0), 0u) << name;
+      IniFile backup(SettingsDir() + "BackupSetups/" + name);
+      EXPECT_EQ(backup.ReadString("RzTuStp1", "SetupInfo", ""), "BackupSetup");
+    }
+    // The measurement loop is asked to end whenever the form closes after
+    // the questions.
+    const bool asked = r.closes && !r.abortPgm;
+    EXPECT_EQ(RzWinObj().Skonci, asked);
+    EXPECT_EQ(RzWinObj().MaKoncit, asked);
+    EXPECT_EQ(RzWinObj().MozeKoncit, asked);
+    EXPECT_EQ(f.AutoIniFile == nullptr, asked);
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+}
+
+TEST_F(MainFormTest, NoKeepsTheWindowOpen) {
+  TForm1 f;
+  f.show();
+  dlg_.QueueMessage(mrNo);
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(f.isVisible());
+  dlg_.QueueMessage(mrYes);
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
+  std::vector<std::string> created;
+  MainFormHooks().CreateDisplay = [&](TForm1&, IniFile* ini, const std::string& section) {
+    created.push_back(ini ? section : "<default>");
+    return new QWidget;
+  };
+  int refreshed = 0;
+  MainFormHooks().RefreshXaxis = [&](TForm1&) { ++refreshed; };
+
+  IniFile ini(home_.Root() + "displays.ini");
+  ini.LoadFromText(
+      "[RuvexForm]\r\nTop=1\r\n[DForm_12]\r\nA=1\r\n[DForm_1_Trc]\r\nB=1\r\n[XDForm_]\r\n"
+      "[DForm_3]\r\nC=1\r\n");
+  {
+    TForm1 f;
+    f.LoadDisplStp(ini);
+    EXPECT_EQ(created, (std::vector<std::string>{"DForm_12", "XDForm_", "DForm_3"}));
+    EXPECT_EQ(f.MdiArea()->subWindowList().size(), 3);
+    EXPECT_EQ(refreshed, 1);
+  }
+
+  created.clear();
+  {
+    IniFile empty(home_.Root() + "empty.ini");
+    TForm1 f;
+    f.LoadDisplStp(empty);
+    EXPECT_EQ(created, (std::vector<std::string>{"<default>"}));
+  }
+
+  // The device build always starts with one default window.
+  created.clear();
+  SetBuildKind(BuildKind::Device);
+  {
+    TForm1 f;
+    f.LoadDisplStp(ini);
+    EXPECT_EQ(created, (std::vector<std::string>{"<default>"}));
+  }
+
+  // Without a display factory nothing is created.
+  MainFormHooks().CreateDisplay = nullptr;
+  {
+    TForm1 f;
+    f.LoadDisplStp(ini);
+    EXPECT_TRUE(f.MdiArea()->subWindowList().isEmpty());
+  }
+}
+
+TEST_F(MainFormTest, FirstRunCopiesDefaultFilesWithoutOverwriting) {
+  const std::string exe = home_.Root() + "exe/";
+  const std::string user = home_.Root() + "user/";
+  ASSERT_TRUE(WriteFile(exe + "RvSim1.ini", "new1"));
+  ASSERT_TRUE(WriteFile(exe + "rvsim2.INI", "new2"));
+  ASSERT_TRUE(WriteFile(exe + "RvSim.ini", "new0"));
+  ASSERT_TRUE(WriteFile(exe + "Other.ini", "x"));
+  ASSERT_TRUE(WriteFile(exe + "RvSim3.txt", "x"));
+  ASSERT_TRUE(WriteFile(exe + "TuA.mem", "mem"));
+  ASSERT_TRUE(WriteFile(exe + "Xu.mem", "x"));
+  ASSERT_TRUE(WriteFile(user + "RVSIM1.INI", "mine"));
+
+  CopyDefaultFiles(exe, user);
+
+  EXPECT_EQ(ReadFile(user + "RVSIM1.INI"), "mine");
+  EXPECT_FALSE(fs::exists(user + "RvSim1.ini"));
+  EXPECT_EQ(ReadFile(user + "rvsim2.INI"), "new2");
+  EXPECT_EQ(ReadFile(user + "RvSim.ini"), "new0");
+  EXPECT_FALSE(fs::exists(user + "Other.ini"));
+  EXPECT_FALSE(fs::exists(user + "RvSim3.txt"));
+  EXPECT_EQ(ReadFile(user + "TunMem/TuA.mem"), "mem");
+  EXPECT_FALSE(fs::exists(user + "TunMem/Xu.mem"));
+  EXPECT_FALSE(fs::exists(user + "TuA.mem"));
+
+  // A missing program folder is no failure.
+  CopyDefaultFiles(home_.Root() + "missing/", user);
+}
+
+TEST_F(MainFormTest, SecondInstanceReportsTheFirst) {
+  SingleInstance first;
+  EXPECT_FALSE(AlreadyRunning(first, "RvSim", "RvSim"));
+  EXPECT_TRUE(dlg_.MessageTexts().empty());
+
+  // The first copy has no window to bring up yet.
+  {
+    SingleInstance second;
+    EXPECT_TRUE(AlreadyRunning(second, "RvSim", "RvSim"));
+    EXPECT_EQ(dlg_.MessageTexts(), (std::vector<std::string>{"Application RvSim not found"}));
+  }
+
+  int fronted = 0;
+  first.SetActivateHandler([&] { ++fronted; });
+  dlg_.ClearCalls();
+  {
+    SingleInstance second;
+    EXPECT_TRUE(AlreadyRunning(second, "RvSim", "Ruvex"));
+    ASSERT_EQ(dlg_.MessageTexts(), (std::vector<std::string>{"Ruvex is already running!!!"}));
+    EXPECT_EQ(dlg_.Calls()[0].msgKind, MsgKind::Warning);
+  }
+  EXPECT_EQ(fronted, 1);
+}
+
+TEST(Forms, CreationOrderPerBuild) {
+  SetBuildKind(BuildKind::Simulation);
+  const auto& sim = TFormRegistry::CreationOrder();
+  ASSERT_EQ(sim.size(), 15u);
+  EXPECT_EQ(sim.front(), TFormId::Form1);
+  EXPECT_EQ(sim[1], TFormId::DbgForm);
+  EXPECT_EQ(sim.back(), TFormId::MstpForm);
+  SetBuildKind(BuildKind::Device);
+  const auto& dev = TFormRegistry::CreationOrder();
+  ASSERT_EQ(dev.size(), 13u);
+  EXPECT_EQ(dev[9], TFormId::MstpForm);
+  EXPECT_EQ(dev[11], TFormId::MsgForm);
+  EXPECT_EQ(dev.back(), TFormId::TxTimingForm);
+  SetBuildKind(BuildKind::Simulation);
+}
+
+TEST(Forms, OnlyFormsWithAFactoryAreCreated) {
+  TFormRegistry reg;
+  std::vector<std::string> made;
+  reg.SetFactory(TFormId::PowCal, [&] {
+    made.push_back("PowCal");
+    return new QWidget;
+  });
+  reg.SetFactory(TFormId::DbgForm, [&] {
+    made.push_back("DbgForm");
+    return new QWidget;
+  });
+  reg.SetFactory(TFormId::MsgForm, [&] {  // not a simulation build form
+    made.push_back("MsgForm");
+    return new QWidget;
+  });
+  reg.CreateForms();
+  EXPECT_EQ(made, (std::vector<std::string>{"DbgForm", "PowCal"}));
+  EXPECT_NE(reg.Get(TFormId::PowCal), nullptr);
+  EXPECT_EQ(reg.Get(TFormId::RhoChart), nullptr);
+  EXPECT_EQ(reg.Get(TFormId::MsgForm), nullptr);
+  reg.CreateForms();  // nothing twice
+  EXPECT_EQ(made.size(), 2u);
+
+  delete reg.Get(TFormId::DbgForm);  // a form freed elsewhere leaves an empty slot
+  EXPECT_EQ(reg.Get(TFormId::DbgForm), nullptr);
+  reg.FreeAll();
+  EXPECT_EQ(reg.Get(TFormId::PowCal), nullptr);
+}
+
+}  // namespace
