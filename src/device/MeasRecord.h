@@ -59,6 +59,19 @@ inline constexpr uint8_t FreSubst = 0x20;
 inline constexpr uint8_t RzInvalid = 0x40;
 }  // namespace MerErr
 
+// Length in bytes of a raw record with status byte `status`, checksum
+// included: 2, plus 19 with device data, plus 2 with a sample index or a
+// reflected power, plus 8 with a tuner block (at most 31).
+constexpr int MerRecordLength(uint8_t status) {
+  int len = 2;
+  if (status & MerStat::DevData) {
+    len += 19;
+    if ((status & MerStat::SampleMask) != 0 || (status & MerStat::PwrRefl) != 0) len += 2;
+  }
+  if (status & MerStat::Tuner) len += 8;
+  return len;
+}
+
 // Four doubles, one per reflection channel 1..4.
 using TRflKanD = std::array<double, 4>;
 
@@ -96,3 +109,7 @@ class ITextSink {
   virtual ~ITextSink() = default;
   virtual void WriteLine(const std::string& line) = 0;
 };
+
+// x with at most 3 decimals, trailing zeros and a bare decimal separator
+// removed ("12.5", "40", "-0.125").
+std::string Real3Trimmed(double x, char sep = '.');

@@ -72,7 +72,9 @@ class TRzWin {
   // rejected record leaves Vysl as it was. Only a live record (live = true,
   // the measurement loop) moves the tuner state's stub positions and motor
   // flags; refills from stored records pass false.
-  bool DekodMerData(TMerObjekt& Mo, THresults& Vysl, bool live = true);
+  bool DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live = true);
+  // The live record Mob into Res.
+  bool DekodMerData() { return DekodMerData(Mob, Res, true); }
   // Result row texts (empty when r carries no device data); sep is the
   // decimal separator.
   std::string MeasToString(const THresults& r, char sep = '.') const;
