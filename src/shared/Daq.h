@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/Serial232.h"
+
 // The data-acquisition record held by the device object (its field `Dq`).
 //
-// It is a configuration object of the communication-object level (name,
-// error code, setup section header, device text), read by the configuration
-// reader key by key through the virtual ParseSetting. Until the serial
-// object chain exists this class carries those base fields itself; when it
-// is based on that chain the fields move to the base and users do not change.
+// It is a configuration object of the communication-object level: the name,
+// error code and setup section header come from TAdam, the device text from
+// TDev; the configuration reader (ReadConfig) passes it each key through the
+// virtual ParseSetting.
 
 // The acquisition range record, in the unit's byte order of fields.
 struct TDaqRange {
@@ -30,13 +31,13 @@ struct TDaqRange {
   bool operator==(const TDaqRange&) const = default;
 };
 
-class TDaq {
+class TDaq : public TCommun {
  public:
   static constexpr size_t kSimSize = 72;
   static constexpr uint8_t kRangeCount = 4;  // default size of the range table
 
   TDaq();
-  virtual ~TDaq() = default;
+  ~TDaq() override = default;
 
   // Defaults of the running build (platform/BuildKind.h): the simulation
   // build has a "Simulated" device, enabled, with the simulated acquisition
@@ -46,14 +47,7 @@ class TDaq {
 
   // One key of a configuration file ("AutoRng", "ComRng"; case-insensitive).
   // Unknown keys are ignored. Returns true when the key was one of ours.
-  virtual bool ParseSetting(const std::string& key, const std::string& value);
-
-  void SetErrCode(int32_t code) { ErrCode = code; }
-  int32_t TakeErrCode() {
-    int32_t c = ErrCode;
-    ErrCode = 0;
-    return c;
-  }
+  bool ParseSetting(const std::string& key, const std::string& value) override;
 
   // The simulated acquisition settings: eight channel blocks of nine bytes,
   // one per A/D input 0..7:
@@ -67,11 +61,8 @@ class TDaq {
   //   +8 averaging count (4 for detectors, 16 for temperature, 0 when off)
   static std::array<uint8_t, kSimSize> SimulatedSettings();
 
-  // Base (configuration object) fields.
-  std::string Name;        // "DAQ" (at most 20 characters)
-  int32_t ErrCode = 0;
-  std::string SectionHdr;  // "[DAQ Setup]"
-  std::string DevName;     // device text, "none"
+  // Base fields (TAdam, TDev): Name "DAQ" (at most 20 characters), ErrCode,
+  // SectionHdr "[DAQ Setup]", DevName "none"; SetErrCode / TakeErrCode.
 
   // Acquisition fields.
   std::string DeviceName;  // "Simulated" / "Device Info not Loaded"
