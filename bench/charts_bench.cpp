@@ -1,0 +1,152 @@
+// Chart drawing at the panel level, on 1000 x 700 panels:
+// - one new point of a running sweep added to four panels (rectangular,
+//   Smith, polar and VSWR), with the previous sweep erased point by point;
+// - a full redraw of a 20001-point trace on a rectangular and a Smith chart.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "charts/CircRaster.h"
+
+namespace {
+
+TOsData Axis(const char* name, double lo, double hi) {
+  TOsData d;
+  d.Meno = name;
+  d.MinDflt = lo;
+  d.MaxDflt = hi;
+  d.MinAsk = lo;
+  d.MaxAsk = hi;
+  d.UseDflt = true;
+  return d;
+}
+
+struct Panel {
+  std::unique_ptr<QWidget> owner;
+  TRaster* chart = nullptr;
+  TTraces traces;
+  bool round = false;
+};
+
+constexpr int kSweepPoints = 1000;
+
+std::unique_ptr<Panel> MakePanel(int kind) {
+  auto p = std::make_unique<Panel>();
+  p->owner = std::make_unique<QWidget>();
+  p->owner->resize(1000, 700);
+  TRozne ine;
+  ine.Lim = TLimData{0.12, 2, 1, clFuchsia};
+  const TOsData x = kind == 0 ? Axis("Points", 0, kSweepPoints) : Axis("Re S11", -1, 1);
+  const TOsData y = kind == 0 ? Axis("Mag", 0, 1) : Axis("Im S11", -1, 1);
+  switch (kind) {
+    case 0: p->chart = NewRaster<TRaster>(p->owner.get(), x, y, ine); break;
+    case 1: p->chart = NewRaster<TSmithRaster>(p->owner.get(), x, y, ine, ZSmith); break;
+    case 2: p->chart = NewRaster<TCircRaster>(p->owner.get(), x, y, ine); break;
+    default: p->chart = NewRaster<TOvenRaster>(p->owner.get(), x, y, ine); break;
+  }
+  p->round = kind != 0;
+  p->traces.Pridaj(kind == 0 ? "Mag" : "Rho", nullptr, 4);
+  p->chart->AssignTraces(&p->traces);
+  p->chart->RepaintPanel();
+  p->chart->ClrGrBufXY();
+  return p;
+}
+
+void PointOf(const Panel& p, int i, int sweep, double& x, double& y) {
+  const double t = static_cast<double>(i) / kSweepPoints;
+  const double a = 0.3 + 0.05 * (sweep % 3);
+  if (p.round) {
+    x = a * std::cos(t * 12);
+    y = a * std::sin(t * 12);
+  } else {
+    x = i;
+    y = 0.5 + a * std::sin(t * 9);
+  }
+}
+
+void StartSweep(Panel& p) {
+  p.traces.Vyprazdni();
+  for (int j = 0; j < p.traces.Count(); ++j) p.traces[j].last_x = p.traces[j].last_y = -1;
+}
+
+void EndSweep(Panel& p) {
+  p.chart->EraseMovingDot(p.traces);
+  p.chart->FillGrBufXY();
+}
+
+void BM_AddPointFourPanels(benchmark::State& state) {
+  std::vector<std::unique_ptr<Panel>> panels;
+  for (int k = 0; k < 4; ++k) panels.push_back(MakePanel(k));
+  int sweep = 0, i = 0;
+  // One whole sweep first, so that every point erases its predecessor.
+  for (auto& p : panels) {
+    StartSweep(*p);
+    for (int k = 0; k < kSweepPoints; ++k) {
+      double x, y;
+      PointOf(*p, k, sweep, x, y);
+      p->traces[0].AddXY(x, y);
+      p->chart->MoveTraceSection(p->traces, k);
+    }
+    EndSweep(*p);
+    StartSweep(*p);
+  }
+  ++sweep;
+  for (auto _ : state) {
+    for (auto& p : panels) {
+      double x, y;
+      PointOf(*p, i, sweep, x, y);
+      p->traces[0].AddXY(x, y);
+      p->chart->MoveTraceSection(p->traces, i);
+    }
+    if (++i == kSweepPoints) {
+      state.PauseTiming();
+      for (auto& p : panels) {
+        EndSweep(*p);
+        StartSweep(*p);
+      }
+      i = 0;
+      ++sweep;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddPointFourPanels)->Unit(benchmark::kMicrosecond);
+
+void FullRedraw(benchmark::State& state, int kind) {
+  auto p = MakePanel(kind);
+  for (int k = 0; k <= MaxIntervalWin; ++k) {
+    const double t = static_cast<double>(k) / MaxIntervalWin;
+    if (kind == 0)
+      p->traces[0].AddXY(k * static_cast<double>(kSweepPoints) / MaxIntervalWin,
+                         0.5 + 0.4 * std::sin(t * 40));
+    else
+      p->traces[0].AddXY(0.8 * (1 - t) * std::cos(t * 60), 0.8 * (1 - t) * std::sin(t * 60));
+  }
+  for (auto _ : state) {
+    p->chart->RepaintPanel();
+    benchmark::DoNotOptimize(p->chart->Canv.Width());
+  }
+}
+
+void BM_FullRedraw20001Rect(benchmark::State& state) { FullRedraw(state, 0); }
+void BM_FullRedraw20001Smith(benchmark::State& state) { FullRedraw(state, 1); }
+BENCHMARK(BM_FullRedraw20001Rect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw20001Smith)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
