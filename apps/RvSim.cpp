@@ -1,7 +1,9 @@
 #include "device/Program.h"
 #include "platform/BuildKind.h"
+#include "tuner/TunerForms.h"
 
 int main(int argc, char** argv) {
   SetBuildKind(BuildKind::Simulation);
+  RegisterTunerForms();
   return RunControlProgram(argc, argv);
 }

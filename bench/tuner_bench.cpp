@@ -1,5 +1,6 @@
 // Model autotune: one full search (pair choice, coarse grid, fine search,
 // mismatch step) for a mismatched load on the default tuner at 2.45 GHz.
+// Simulated unit: one measurement record with autotune on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "tuner/SimUnit.h"
 #include "tuner/TunerModel.h"
 
 namespace {
@@ -34,6 +36,27 @@ void BM_AutoTun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutoTun)->Arg(30)->Arg(60)->Arg(90);
+
+// One GetMobBytes with autotune on. Tolerance 0 and no skipped measurements
+// make every call retune (the worst case: a full search per record); with
+// the default tolerance the record of a matched load needs no search.
+void BM_GetMobBytes(benchmark::State& state) {
+  Setup s;
+  s.dev.LoadDefaults();
+  s.mdl.TU_MdlDerivedData();
+  TSimUnit sim(s.mdl, s.dev);
+  sim.SimulRo = complex{0.5 * std::cos(2.1), 0.5 * std::sin(2.1)};
+  s.mdl.Runcert = 0.002;
+  s.st.AtActive = 1;
+  s.st.AtSkip = 0;
+  if (state.range(0) == 0) s.st.AtToler = 0;
+  TMerObjekt mob{};
+  for (auto _ : state) {
+    sim.GetMobBytes(1, mob);
+    benchmark::DoNotOptimize(mob);
+  }
+}
+BENCHMARK(BM_GetMobBytes)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,0 +1,648 @@
+#include "tuner/RzTuStpFrm.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <vector>
+
+#include "device/CommandLayer.h"
+#include "device/MainForm.h"
+#include "device/Program.h"
+#include "device/RzCommands.h"
+#include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/TunerMemFile.h"
+#include "device/TunerState.h"
+#include "platform/BuildKind.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "shared/ErrorTable.h"
+#include "shared/Format.h"
+#include "shared/InputDialogs.h"
+#include "shared/Numeric.h"
+#include "shared/TextFormat.h"
+#include "tuner/RvMdlFrm.h"
+#include "tuner/TnsReader.h"
+#include "tuner/TunerWindowHooks.h"
+
+namespace {
+
+constexpr const char* kSection = "TuStpFrm";
+constexpr const char* kCaption = "System Info";
+constexpr int kFormWidth = 275;
+constexpr int kTextIndent = 5;
+constexpr int kTabStop = 7;
+
+TRzTuStpFrm* g_instance = nullptr;
+
+// The tuner state's autotune defaults.
+const TTunerState kDefaults{};
+
+// Tabs expanded to stops of kTabStop characters.
+QString ExpandTabs(const QString& s) {
+  QString out;
+  for (QChar c : s) {
+    if (c == '\t') {
+      do out += ' ';
+      while (out.size() % kTabStop != 0);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Grid cells: the grid colour, the text from the top left, indented.
+class TGridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    p->save();
+    p->fillRect(opt.rect, opt.palette.color(QPalette::Base));
+    p->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Active
+                                                                  : QPalette::Disabled,
+                                QPalette::Text));
+    const QRect r = opt.rect.adjusted(kTextIndent, 0, 0, 0);
+    p->drawText(r, Qt::AlignLeft | Qt::AlignTop, ExpandTabs(index.data().toString()));
+    p->restore();
+  }
+};
+
+QTableWidget* MakeGrid(QWidget* parent) {
+  auto* g = new QTableWidget(0, 2, parent);
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionMode(QAbstractItemView::NoSelection);
+  g->setFocusPolicy(Qt::NoFocus);
+  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setItemDelegate(new TGridDelegate(g));
+  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+  return g;
+}
+
+// Sets the grid's rows to the caption / value pairs.
+void FillGrid(QTableWidget* g, const std::vector<std::pair<std::string, std::string>>& rows) {
+  g->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    for (int c = 0; c < 2; ++c) {
+      const std::string& t = c == 0 ? rows[static_cast<size_t>(r)].first : rows[static_cast<size_t>(r)].second;
+      QTableWidgetItem* it = g->item(r, c);
+      if (!it) {
+        it = new QTableWidgetItem;
+        g->setItem(r, c, it);
+      }
+      it->setText(ToQ(t));
+    }
+  }
+}
+
+// The grid's height for its rows, and the first column's share of its width.
+void SizeGrid(QTableWidget* g, double FirstShare) {
+  int h = 2 * g->frameWidth();
+  for (int r = 0; r < g->rowCount(); ++r) h += g->rowHeight(r);
+  g->setFixedHeight(h);
+  const int w = g->viewport()->width() > 0 ? g->width() - 2 * g->frameWidth() : kFormWidth - 20;
+  g->setColumnWidth(0, static_cast<int>(w * FirstShare));
+  g->setColumnWidth(1, w - static_cast<int>(w * FirstShare));
+}
+
+std::string Mm3(double mm) { return RealToStr3(mm) + " mm"; }
+
+double TravelMmOf(const TTunerImage& im) { return im.MaxStepsUsed() * im.MmPerStepUsed(); }
+
+int SendAtp() {
+  IRzCommands* c = RzCommands();
+  if (!c) return CmdResultFail;
+  const TTunerState& s = TunerState();
+  return c->SendAutotuneParams(s.AtTarget, s.AtToler, s.AtSkip, s.AtWaitRF != 0, s.AtSmooth,
+                               s.AtDelay);
+}
+
+int SendTso() {
+  IRzCommands* c = RzCommands();
+  if (!c) return CmdResultFail;
+  return c->SendTsoCommand(TunerState().AtHyst);
+}
+
+QRect ScreenRect() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+// A sketch of the tuner: the line with its three stubs.
+class TTunerSketch : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return QSize(240, 70); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int w = width(), h = height();
+    const QRect line(10, h / 2, w - 20, h / 4);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setBrush(palette().color(QPalette::Base));
+    p.drawRect(line);
+    for (int k = 1; k <= 3; ++k) {
+      const int x = 10 + (w - 20) * (k + 1) / 5;
+      p.setBrush(palette().color(QPalette::Mid));
+      p.drawRect(QRect(x - 4, 6, 8, line.top() + line.height() / 2 - 6));
+      p.drawText(QRect(x + 6, 2, 20, 14), Qt::AlignLeft, QString::number(k));
+    }
+  }
+};
+
+}  // namespace
+
+TRzTuStpFrm* RzTuStpFrm() { return g_instance; }
+
+std::string WaveguideText(bool Coax, int32_t WgA_um, int32_t WgB_um) {
+  const std::string a = RealToStr3(WgA_um / 1000.0), b = RealToStr3(WgB_um / 1000.0);
+  if (Coax) return "Coaxial " + b + " mm/" + a + " mm";
+  return a + " mm x " + b + " mm";
+}
+
+std::string HysteresisText(uint8_t Degrees) {
+  return Fmt("%d  (%0.0f mU)", {static_cast<int>(Degrees), Degrees * 1000.0 * std::numbers::pi / 180.0});
+}
+
+// ---- construction -------------------------------------------------------------------
+
+TRzTuStpFrm::TRzTuStpFrm(QWidget* parent) : QWidget(parent) {
+  setObjectName("RzTuStpFrm");
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowTitle(kCaption);
+  g_instance = this;
+  CreateControls();
+  FormCreate();
+}
+
+TRzTuStpFrm::~TRzTuStpFrm() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void TRzTuStpFrm::CreateControls() {
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(4, 4, 4, 4);
+  top->setSizeConstraint(QLayout::SetFixedSize);
+  pcTuStp = new QTabWidget(this);
+  pcTuStp->setFixedWidth(kFormWidth - 8);
+  top->addWidget(pcTuStp);
+
+  auto page = [&](QWidget*& ts, const char* caption, QTableWidget** grid) {
+    ts = new QWidget;
+    auto* l = new QVBoxLayout(ts);
+    l->setContentsMargins(2, 2, 2, 2);
+    if (grid) {
+      *grid = MakeGrid(ts);
+      l->addWidget(*grid);
+    }
+    pcTuStp->addTab(ts, caption);
+    return l;
+  };
+  page(tsRuv, "Ruvex", &sgRzDev);
+  page(tsTun, "Tuner", &sgTuDev);
+  page(tsMotors, "Motors", &sgMot);
+  page(tsAuto, "Autotune", &sgAuto);
+
+  // Electrical page: kept hidden, nothing acts on it.
+  QVBoxLayout* el = page(tsElectr, "Electrical", nullptr);
+  sgSerReact = MakeGrid(tsElectr);
+  sgParSusc = MakeGrid(tsElectr);
+  el->addWidget(sgSerReact);
+  el->addWidget(new QPushButton("Modify...", tsElectr));
+  el->addWidget(sgParSusc);
+  el->addWidget(new QPushButton(" Load stub calibration...", tsElectr));
+
+  QVBoxLayout* sl = page(tsSketch, "Sketch", nullptr);
+  sl->addWidget(new TTunerSketch(tsSketch));
+  auto* lg = new QGridLayout;
+  auto label = [&](int row, int col, const char* caption, QLabel*& lb) {
+    lg->addWidget(new QLabel(caption, tsSketch), row, 2 * col);
+    lb = new QLabel(tsSketch);
+    lg->addWidget(lb, row, 2 * col + 1);
+  };
+  label(0, 0, "D1", lbD1);
+  label(1, 0, "D2", lbD2);
+  label(2, 0, "D3", lbD3);
+  label(0, 1, "Ltotal", lbLtotal);
+  label(1, 1, "Lcal", lbLcal);
+  label(2, 1, "Hmax", lbHmax);
+  sl->addLayout(lg);
+
+  auto* bl = new QHBoxLayout;
+  bLoadMem = new QPushButton("Load &Mem", this);
+  bLoadMem->setToolTip("Load tuner memory binary file");
+  bLoadTns = new QPushButton("&Load Tns", this);
+  bLoadTns->setToolTip("Load tuner setup (*.tns text file)");
+  bl->addWidget(bLoadMem);
+  bl->addWidget(bLoadTns);
+  bl->addStretch(1);
+  top->addLayout(bl);
+
+  connect(bLoadMem, &QPushButton::clicked, this, [this] { bLoadMemClick(); });
+  connect(bLoadTns, &QPushButton::clicked, this, [this] { bLoadTnsClick(); });
+  connect(pcTuStp, &QTabWidget::currentChanged, this, [this] { pcTuStpChange(); });
+  connect(sgAuto, &QTableWidget::cellClicked, this, [this](int row, int) { sgAutoClick(row); });
+  connect(sgMot, &QTableWidget::cellClicked, this, [this](int row, int) { sgMotClick(row); });
+  // The hand shows over the autotune grid and over the motor grid's travel row.
+  sgAuto->viewport()->setCursor(Qt::PointingHandCursor);
+  sgMot->setMouseTracking(true);
+  connect(sgMot, &QTableWidget::cellEntered, this, [this](int row, int) {
+    const bool hand = IsSimBuild() && row == mrTravel;
+    sgMot->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  });
+}
+
+void TRzTuStpFrm::FormCreate() {
+  if ((Form1() && Form1()->AbortPgm) || ApplicationTerminating()) return;
+  bLoadMem->setVisible(true);
+  bLoadTns->setVisible(false);
+  pcTuStp->setTabVisible(pcTuStp->indexOf(tsElectr), false);
+  if (IsDeviceBuild()) {
+    for (QWidget* ts : {tsTun, tsAuto, tsMotors, tsElectr, tsSketch})
+      pcTuStp->setTabVisible(pcTuStp->indexOf(ts), false);
+    bLoadMem->setVisible(false);
+    bLoadTns->setVisible(false);
+    const QSignalBlocker block(pcTuStp);
+    pcTuStp->setCurrentWidget(tsRuv);
+  } else {
+    const QSignalBlocker block(pcTuStp);
+    pcTuStp->setCurrentWidget(tsAuto);
+  }
+  if (TForm1* f = Form1(); f && f->AutoIniFile) ReadStp(*f->AutoIniFile);
+  FillSgAll();
+  SizeToPage();
+  if (RzWinObj().IdFail) {
+    sgAuto->setEnabled(false);
+    setWindowTitle("System Info: Autotune disabled (ID Error)");
+  }
+}
+
+// ---- grids -------------------------------------------------------------------------------
+
+void TRzTuStpFrm::FillRzDev() {
+  const TFixPar& fp = RzWinObj().FixPar;
+  FillGrid(sgRzDev, {{"Name", fp.Nickname},
+                     {"Model", fp.MdlNme},
+                     {"Manufacturer", fp.Manuf},
+                     {"   Internal model",
+                      Fmt("%s V%d.%d", {fp.IntMdl, static_cast<int>(fp.ModelNo),
+                                        static_cast<int>(fp.ModifNo)})},
+                     {"   Serial No", IntToText(fp.SerNum)},
+                     {"Waveguide", WaveguideText(fp.IsCoax != 0, fp.WgA_um, fp.WgB_um)},
+                     {"Nominal frequency", FreqIntToText(int64_t{fp.FnominKHz} * 1000, true)}});
+}
+
+void TRzTuStpFrm::FillTuDev() {
+  const TTunerImage& im = TunerImage();
+  const bool coax = RzWinObj().FixPar.IsCoax != 0;
+  FillGrid(sgTuDev, {{"Name", im.TuNick()},
+                     {"Model", im.TuModel()},
+                     {"Manufacturer", im.TuManuf()},
+                     {"   Internal model",
+                      Fmt("%s V%d.%d", {im.TuIntMdl(), static_cast<int>(im.ModelNo()),
+                                        static_cast<int>(im.ModifNo())})},
+                     {"   Serial No", IntToText(im.SerNum())},
+                     {"Waveguide", WaveguideText(coax, im.WgA_um(), im.WgB_um())},
+                     {"Nominal frequency", FreqIntToText(int64_t{im.FnominKHz()} * 1000, true)}});
+}
+
+void TRzTuStpFrm::FillMot() {
+  const TTunerImage& im = TunerImage();
+  const uint16_t steps = im.MaxStepsUsed();
+  const uint16_t inRate = im.InRateUsed();
+  // Without a pull-in rate there is no travel time to show.
+  const std::string travelTime =
+      inRate > 0 ? Fmt("%0.0f ms", {steps * 1000.0 / inRate}) : std::string{};
+  FillGrid(sgMot, {{"Step size", Fmt("%0.3f mm", {im.MmPerStepUsed()})},
+                   {"Max steps / Travel",
+                    Fmt("%d / %s mm", {static_cast<int>(steps), RealToStr3(TravelMmOf(im))})},
+                   {"Pull-in rate", Fmt("%d Hz", {static_cast<int>(inRate)})},
+                   {"Pull-out rate", Fmt("%d Hz", {static_cast<int>(im.OutRateUsed())})},
+                   {"Full travel time", travelTime}});
+}
+
+void TRzTuStpFrm::FillAuto() {
+  const TTunerState& s = TunerState();
+  const TRvMdl* mdl = RvMdl();
+  FillGrid(sgAuto, {{"Target [milliunits]", Fmt("%d", {static_cast<int>(s.AtTarget)})},
+                    {"Tolerance [milliunits]", Fmt("%d", {static_cast<int>(s.AtToler)})},
+                    {"Skipped measurements", IntToText(s.AtSkip)},
+                    {"Smoothing count", IntToText(s.AtSmooth)},
+                    {"Wait if RF power is low", s.AtWaitRF ? "YES" : "NO"},
+                    {"Tuning delay (0..31)", IntToText(s.AtDelay)},
+                    {"Hysteresis (degrees)", HysteresisText(s.AtHyst)},
+                    {"Max tune Mag [milliunits]", mdl ? IntToText(mdl->Model.MaxMag_mU) : ""},
+                    {"[Defaults...]", ""}});
+}
+
+void TRzTuStpFrm::FillSketch() {
+  const TTunerImage& im = TunerImage();
+  const double ltot = im.Ltot_um();
+  lbD1->setText(ToQ(Mm3((ltot - im.StubDist(1)) / 1000.0)));
+  lbD2->setText(ToQ(Mm3((ltot - im.StubDist(2)) / 1000.0)));
+  lbD3->setText(ToQ(Mm3((ltot - im.StubDist(3)) / 1000.0)));
+  lbLtotal->setText(ToQ(Mm3(ltot / 1000.0)));
+  lbLcal->setText(ToQ(Mm3(im.Lref_um() / 1000.0)));
+  lbHmax->setText(ToQ(Mm3(TravelMmOf(im))));
+}
+
+void TRzTuStpFrm::FillSgAll() {
+  FillRzDev();
+  if (IsDeviceBuild()) return;
+  FillTuDev();
+  FillAuto();
+  FillMot();
+  FillSketch();
+}
+
+void TRzTuStpFrm::UpdateAtParams() {
+  UpdateTunerDerived();
+  FillAuto();
+  TpicSetAutotuneButton(TunerState().AtActive != 0);
+}
+
+void TRzTuStpFrm::SizeToPage() {
+  QWidget* cur = pcTuStp->currentWidget();
+  for (int i = 0; i < pcTuStp->count(); ++i) {
+    QWidget* w = pcTuStp->widget(i);
+    w->setSizePolicy(w == cur ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                     w == cur ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  }
+  SizeGrid(sgRzDev, 0.5);
+  SizeGrid(sgTuDev, 0.5);
+  SizeGrid(sgMot, 0.5);
+  SizeGrid(sgAuto, 0.57);
+  pcTuStp->adjustSize();
+  adjustSize();
+}
+
+void TRzTuStpFrm::pcTuStpChange() {
+  QWidget* cur = pcTuStp->currentWidget();
+  if (cur == tsRuv) FillRzDev();
+  else if (IsDeviceBuild()) return SizeToPage();
+  else if (cur == tsTun) FillTuDev();
+  else if (cur == tsMotors) FillMot();
+  else if (cur == tsAuto) FillAuto();
+  else if (cur == tsSketch) FillSketch();
+  SizeToPage();
+}
+
+// ---- autotune dialogs -------------------------------------------------------------------
+
+void TRzTuStpFrm::AtSetInt(const std::string& Prompt, int32_t Lo, int32_t Hi,
+                           const std::string& Name, const std::function<int32_t()>& Get,
+                           const std::function<void(int32_t)>& Set, bool Tso) {
+  const int32_t old = Get();
+  const int32_t v = InputIntInRange(Prompt, old, Lo, Hi);
+  if (v != old) {
+    Set(v);
+    const int r = Tso ? SendTso() : SendAtp();
+    ReportCommandResult(Name, r);
+    if (r != CmdResultOk) Set(old);
+  }
+  UpdateAtParams();
+}
+
+void TRzTuStpFrm::AtSetTarget() {
+  TTunerState& s = TunerState();
+  AtSetInt("Reflection coefficient target (Mag in milliunits) ", 0, 1000, "Target",
+           [&] { return s.AtTarget; }, [&](int32_t v) { s.AtTarget = static_cast<uint16_t>(v); },
+           false);
+}
+
+void TRzTuStpFrm::AtSetToler() {
+  TTunerState& s = TunerState();
+  AtSetInt("Reflection coefficient tolerance (Mag in milliunits) ", 0, 1000, "Tolerance",
+           [&] { return s.AtToler; }, [&](int32_t v) { s.AtToler = static_cast<uint16_t>(v); },
+           false);
+}
+
+void TRzTuStpFrm::AtSetSkipped() {
+  TTunerState& s = TunerState();
+  AtSetInt("Number of skipped measurements before new tuning", 0, 255, "Skipped Measurements",
+           [&] { return s.AtSkip; }, [&](int32_t v) { s.AtSkip = static_cast<uint8_t>(v); },
+           false);
+}
+
+void TRzTuStpFrm::AtSetSmooth() {
+  TTunerState& s = TunerState();
+  AtSetInt("Smoothing count\r\n(Number of averaged measurements for one tuning step)", 1, 255,
+           "Smoothing count", [&] { return s.AtSmooth; },
+           [&](int32_t v) { s.AtSmooth = static_cast<uint8_t>(v); }, false);
+}
+
+void TRzTuStpFrm::AtSetDelay() {
+  TTunerState& s = TunerState();
+  AtSetInt("Tuning delay after microwave power onset.\r\nUnit defined in Tun.cfg.", 0, 31,
+           "Tuning delay", [&] { return s.AtDelay; },
+           [&](int32_t v) { s.AtDelay = static_cast<uint8_t>(v); }, false);
+}
+
+void TRzTuStpFrm::AtSetHyst() {
+  TTunerState& s = TunerState();
+  AtSetInt("Hysteresis for stubs 1-3 swapping (degrees) ", 0, 255, "Hysteresis",
+           [&] { return s.AtHyst; }, [&](int32_t v) { s.AtHyst = static_cast<uint8_t>(v); },
+           true);
+}
+
+void TRzTuStpFrm::AtSetWaitForRF() {
+  TTunerState& s = TunerState();
+  const uint8_t old = s.AtWaitRF;
+  s.AtWaitRF = old ? 0 : 1;
+  const int r = SendAtp();
+  ReportCommandResult("Wait for RF", r);
+  if (r != CmdResultOk) s.AtWaitRF = old;
+  UpdateAtParams();
+}
+
+void TRzTuStpFrm::AtSetMaxMag() {
+  TRvMdl* mdl = RvMdl();
+  if (!mdl) return;
+  const int32_t old = mdl->Model.MaxMag_mU;
+  const int32_t v = InputIntInRange("Max. magnitude to tune (milliunits)", old, 0, 1000);
+  if (v != old) mdl->Model.MaxMag_mU = static_cast<uint16_t>(v);
+  RhoChartPutWmarkIfVisible();
+  if (v != old) UpdateAtParams();
+}
+
+void TRzTuStpFrm::AtSetDefaults() {
+  if (!AskYesNo("Set autotune parameters to defaults")) return;
+  TTunerState& s = TunerState();
+  const TTunerState old = s;
+  // The autotune block back to its defaults; autotune stays on or off.
+  s.AtToler = kDefaults.AtToler;
+  s.AtSkip = kDefaults.AtSkip;
+  s.AtDelay = kDefaults.AtDelay;
+  s.AtSmooth = kDefaults.AtSmooth;
+  s.AtWaitRF = kDefaults.AtWaitRF;
+  s.AtTarget = kDefaults.AtTarget;
+  int r = SendAtp();
+  if (r == CmdResultOk) {
+    s.AtHyst = kDefaults.AtHyst;
+    r = SendTso();
+    // What the unit did not take is shown as it still is there.
+    if (r != CmdResultOk) s.AtHyst = old.AtHyst;
+  } else {
+    s.AtActive = old.AtActive;
+    s.AtToler = old.AtToler;
+    s.AtSkip = old.AtSkip;
+    s.AtDelay = old.AtDelay;
+    s.AtSmooth = old.AtSmooth;
+    s.AtWaitRF = old.AtWaitRF;
+    s.AtTarget = old.AtTarget;
+  }
+  ReportCommandResult("Autotune Defaults", r);
+  if (TRvMdl* mdl = RvMdl()) mdl->Model.MaxMag_mU = 1000;
+  RhoChartPutWmarkIfVisible();
+  UpdateAtParams();
+}
+
+void TRzTuStpFrm::sgAutoClick(int Row) {
+  if (IsDeviceBuild()) return;
+  switch (Row) {
+    case arTarget: AtSetTarget(); break;
+    case arToler: AtSetToler(); break;
+    case arSkipped: AtSetSkipped(); break;
+    case arSmooth: AtSetSmooth(); break;
+    case arWaitRF: AtSetWaitForRF(); break;
+    case arDelay: AtSetDelay(); break;
+    case arHyst: AtSetHyst(); break;
+    case arMaxMag: AtSetMaxMag(); break;
+    case arDefaults: AtSetDefaults(); break;
+    default: break;
+  }
+}
+
+void TRzTuStpFrm::sgMotClick(int Row) {
+  if (IsDeviceBuild()) return;
+  const TTunerImage& im = TunerImage();
+  if (Row == mrTravel) {
+    double mult = 1;
+    char suffix = ' ';
+    const double v = InputRealInRange("Max. stub insertion (mm), 0=default", mult, suffix, 0.0,
+                                      im.WgB_um() / 1000.0, TravelMmOf(im));
+    if (TRvMdl* mdl = RvMdl()) mdl->Model.UserMax_mm = v;
+  }
+  UpdateTunerDerived();
+  FillMot();
+  RhoChartPutWmarkIfVisible();
+  if (TunerWindowHooks().FormShow) TunerWindowHooks().FormShow();
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+std::string TRzTuStpFrm::UserFolder() const {
+  if (TForm1* f = Form1(); f && !f->UserDir.empty()) return f->UserDir;
+  return ProgramSettingsDir();
+}
+
+// The tuner's full travel, mm.
+double FullTravelMm() { return TunerImage().MaxSteps() * TunerImage().MmPerStep(); }
+
+// After a file brought a new tuner description: a usable insertion that was
+// just the old tuner's full travel, or that the new tuner cannot reach,
+// follows the new tuner (a file that sets the usable insertion itself is
+// left alone).
+void FollowNewTravel(double OldUser, double OldFull) {
+  TRvMdl* mdl = RvMdl();
+  if (!mdl || mdl->Model.UserMax_mm != OldUser || !(OldUser > 0)) return;
+  const double full = FullTravelMm();
+  const bool wasFull = std::fabs(OldUser - OldFull) <= 1e-9 * std::max(1.0, OldFull);
+  if (wasFull || OldUser > full) mdl->Model.UserMax_mm = -1;
+}
+
+void TRzTuStpFrm::RefreshAfterLoad(bool Derived) {
+  if (Derived) UpdateTunerDerived();
+  FillSgAll();
+  RhoChartPutWmark();
+  TpicRefreshStubs();
+  TpicSetAutotuneButton(TunerState().AtActive != 0);
+}
+
+void TRzTuStpFrm::bLoadMemClick() {
+  if (IsDeviceBuild()) return;
+  std::string path = UserFolder() + "tun.mem";
+  if (!Dialogs().OpenFile("Load Tuner Memory File (binary)",
+                          "Tuner memory file (*.mem)|*.mem|Any file (*.*)|*.*", "mem", path))
+    return;
+  LoadMemFile(path);
+}
+
+void TRzTuStpFrm::LoadMemFile(const std::string& Path) {
+  const double oldUser = RvMdl() ? RvMdl()->Model.UserMax_mm : -1, oldFull = FullTravelMm();
+  int version = -1;
+  const int rc = LoadTunerMemFile(Path, TunerImage(), TunerState(), version);
+  if (rc != kMemFileOk) {
+    MessageBoxText(ErrorCodeText(rc) + ": " + Path, "", MsgKind::Error, mbOK);
+    return;
+  }
+  FollowNewTravel(oldUser, oldFull);
+  RefreshAfterLoad(version == 1 || version == 2);
+}
+
+void TRzTuStpFrm::bLoadTnsClick() {
+  if (IsDeviceBuild()) return;
+  std::string path = UserFolder() + "tun.tns";
+  if (!Dialogs().OpenFile("Load Tuner Setup File (text)",
+                          "Tuner setup text file (*.tns)|*.tns|Any file (*.*)|*.*", "tns", path))
+    return;
+  LoadTnsFile(path);
+}
+
+void TRzTuStpFrm::LoadTnsFile(const std::string& Path) {
+  std::ifstream f(Path, std::ios::binary);
+  // A read error ends the reading: what was read stays applied.
+  std::vector<uint8_t> data;
+  if (f) data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  if (TRvMdl* mdl = RvMdl()) {
+    const double oldUser = mdl->Model.UserMax_mm, oldFull = FullTravelMm();
+    ReadTnsText(mdl->Model, data.data(), data.size());
+    FollowNewTravel(oldUser, oldFull);
+  }
+  RefreshAfterLoad(true);
+}
+
+// ---- setup section -----------------------------------------------------------------------
+
+void TRzTuStpFrm::WriteStp(IniFile& Ini) {
+  Ini.WriteBool(kSection, "Visible", isVisible());
+  Ini.WriteInteger(kSection, "Top", y());
+  Ini.WriteInteger(kSection, "Left", x());
+}
+
+void TRzTuStpFrm::ReadStp(IniFile& Ini) {
+  const QRect scr = ScreenRect();
+  const int maxTop = std::max(0, scr.height() - 50), maxLeft = std::max(0, scr.width() - 50);
+  if (IsDeviceBuild()) {
+    // The device build places the window beside the main form.
+    const QWidget* main = Form1();
+    const int top = (main ? main->y() : 0) + 440, left = (main ? main->x() : 0) + 350;
+    move(ClampInt(0, left, maxLeft), ClampInt(0, top, maxTop));
+    setVisible(true);
+    return;
+  }
+  const int top = ClampInt(0, Ini.ReadInteger(kSection, "Top", y()), maxTop);
+  const int left = ClampInt(0, Ini.ReadInteger(kSection, "Left", x()), maxLeft);
+  move(left, top);
+  setVisible(Ini.ReadBool(kSection, "Visible", isVisible()));
+}
