@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "device/MeasTimeout.h"
 #include "device/RzWin.h"
@@ -243,8 +244,14 @@ int ExecCommandPaused(uint8_t Code, const uint8_t* Data, int Len, int& ReplyLen,
   if (stop != 0) return stop;
   if (AllDevicesSendHush(false, smHush, -1, false)) return CmdResultFail;
   const int result = ExchangeCommand(Code, Data, Len, ReplyLen, ReplyMode, TimeoutMs);
+  // The acknowledgements of the restore arrive in RxBuf too: the reply is
+  // kept aside and put back, so that the caller reads the command's reply.
+  const int keptLen = RxLen < 0 ? 0 : std::min(RxLen, kRxBufSize);
+  const std::vector<uint8_t> kept(RxBuf, RxBuf + keptLen);
   AllDevicesSendHush(false, smRestore, -1, false);
   DeviceStartStop(false, rmRestore, -1, false);
+  std::copy(kept.begin(), kept.end(), RxBuf);
+  RxLen = keptLen;
   return result;
 }
 

@@ -282,7 +282,10 @@ int SerialLine::Write(const uint8_t* src, int n) {
 bool SerialLine::Purge() {
   rpos_ = rlen_ = 0;
   if (fd_ < 0) return false;
-  return tcflush(fd_, TCIOFLUSH) == 0;
+  // Only what came in is discarded. A write here returns once the bytes are
+  // queued, not sent: flushing the output queue would silently drop a
+  // command that was written just before (one that awaits no reply, say).
+  return tcflush(fd_, TCIFLUSH) == 0;
 }
 
 bool SerialLine::ClearError(uint8_t status[12]) {

@@ -18,7 +18,7 @@
 //
 // Received bytes are taken from the device in chunks and served from a small
 // buffer of the line, so reading byte by byte costs no system call per byte.
-// Purge discards that buffer together with the device's queues.
+// Purge discards that buffer together with the device's input queue.
 struct TSerialTimeouts {
   uint32_t RdInterval = 2;  // read interval time-out
   uint32_t RdMul = 2;       // read total time-out multiplier
@@ -77,7 +77,8 @@ class SerialLine {
   // (-1 when the device failed or is not open).
   int Write(const uint8_t* src, int n);
 
-  // Discards both queues of the device and the bytes buffered here.
+  // Discards the device's input queue and the bytes buffered here. Bytes
+  // already written are not discarded: they still go out.
   bool Purge();
   // Clears an error state and fills the 12-byte status block: error flags
   // (32-bit), bytes waiting to be read (32-bit), bytes waiting to be sent

@@ -20,6 +20,7 @@
 #include <utime.h>
 
 #include "shared/Framing.h"  // the connection test text
+#include "unitsim/UnitModel.h"
 
 namespace {
 
@@ -194,7 +195,10 @@ struct UnitSim::Impl {
   uint32_t dlDate = 0, dlAttr = 0;
 };
 
-UnitSim::UnitSim() : impl_(std::make_unique<Impl>()) { InstallBuiltins(); }
+UnitSim::UnitSim() : impl_(std::make_unique<Impl>()) {
+  InstallBuiltins();
+  model_ = std::make_unique<UnitModel>(*this);
+}
 
 UnitSim::~UnitSim() {
   Stop();
@@ -249,11 +253,13 @@ bool UnitSim::Start() {
   stop_ = false;
   running_ = true;
   thread_ = std::thread([this] { Run(); });
+  model_->StartStream();
   return true;
 }
 
 void UnitSim::Stop() {
   if (!running_) return;
+  model_->StopStream();
   stop_ = true;
   Wake();
   if (thread_.joinable()) thread_.join();

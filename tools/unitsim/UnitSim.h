@@ -32,7 +32,10 @@
 //   27          start sending the opened file: blocks "28, block, 23", each
 //               answered by the PC with one raw byte (0 next, 41 again,
 //               1 give up), then "28, information record, 24"
-// Unknown codes are logged and not answered.
+// The measuring server's device commands (the command catalogue) are
+// answered by the unit's model (Model(), unitsim/UnitModel.h), which keeps
+// the unit's parameters and streams measurement records while sampling and
+// sending are on. Unknown codes are logged and not answered.
 //
 // Files live in a folder of the stand-in's own: the unit's "C:\SRV\x" is
 // <root>/SRV/x. Paths are confined to that root ("..", absolute paths
@@ -41,6 +44,8 @@
 // Faults (AddFault) change the next matching answers; see UnitFaultKind.
 // Every received frame and command is logged (SetLog), so a person can
 // watch a session.
+
+class UnitModel;
 
 struct UnitFrame {
   uint8_t Code = 0;    // end code of a frame, or the bare command
@@ -119,6 +124,9 @@ class UnitSim {
   // Drops every answer not yet sent.
   void DiscardOutput();
 
+  // The measuring server's state and its answers to the device commands.
+  UnitModel& Model() { return *model_; }
+
   // Streams measurement record frames (28, record, 16) as fast as the line
   // takes them until StopRecordStream.
   void StartRecordStream(const std::vector<uint8_t>& record);
@@ -170,4 +178,5 @@ class UnitSim {
   std::string error_;
   std::unique_ptr<Impl> impl_;
   std::map<uint8_t, Handler> handlers_;
+  std::unique_ptr<UnitModel> model_;
 };

@@ -1,6 +1,7 @@
 // unitsim-run: the stand-in unit as a program.
 //
 //   unitsim-run [--root DIR] [--cfg FILE --com N] [--baud RATE] [--stream] [--quiet]
+//               [--version N] [--idfail]
 //
 // Opens a pseudo-terminal, prints the path of its slave end (the port the PC
 // opens) and plays the unit's measuring server on it until interrupted. With
@@ -9,6 +10,8 @@
 // (default ./unitsim-root): the unit's "C:\SRV\x" is <root>/SRV/x.
 // --baud makes it answer only while the line is set to that rate.
 // --stream sends measurement records as fast as the line takes them.
+// --version gives the server version the unit reports (59 by default),
+// --idfail sets the identity-error bit of its version word.
 // Everything received and sent is printed.
 
 #include <csignal>
@@ -17,20 +20,21 @@
 #include <cstring>
 #include <string>
 
+#include "unitsim/UnitModel.h"
 #include "unitsim/UnitSim.h"
 
 namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: unitsim-run [--root DIR] [--cfg FILE --com N] [--baud RATE] [--stream] "
-               "[--quiet]\n");
+               "[--quiet] [--version N] [--idfail]\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string root = "unitsim-root", cfg;
-  int com = 0, baud = 0;
-  bool quiet = false, stream = false;
+  int com = 0, baud = 0, version = 59;
+  bool quiet = false, stream = false, idFail = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
     else if (a == "--baud") baud = std::atoi(next().c_str());
     else if (a == "--quiet") quiet = true;
     else if (a == "--stream") stream = true;
+    else if (a == "--version") version = std::atoi(next().c_str());
+    else if (a == "--idfail") idFail = true;
     else {
       Usage();
       return 2;
@@ -66,6 +72,8 @@ int main(int argc, char** argv) {
   UnitSim unit;
   unit.SetRoot(root);
   unit.SetOnlyBaud(baud);
+  unit.Model().SetServerVersion(static_cast<uint16_t>(version < 0 ? 0 : version & 0x7FFF));
+  unit.Model().SetIdFail(idFail);
   if (!quiet)
     unit.SetLog([](const std::string& line) {
       std::printf("%s\n", line.c_str());
