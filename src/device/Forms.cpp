@@ -19,6 +19,12 @@ void TFormRegistry::SetFactory(TFormId id, Factory factory) {
   slots_[Index(id)].factory = std::move(factory);
 }
 
+QWidget* TFormRegistry::Create(TFormId id) {
+  Slot& s = slots_[Index(id)];
+  if (!s.form && s.factory) Set(id, s.factory());
+  return s.form.data();
+}
+
 const std::vector<TFormId>& TFormRegistry::CreationOrder() {
   using F = TFormId;
   static const std::vector<TFormId> sim = {

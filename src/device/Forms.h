@@ -49,6 +49,9 @@ class TFormRegistry {
   // Puts a form into its slot (the registry frees it in FreeAll).
   void Set(TFormId id, QWidget* form);
   void SetFactory(TFormId id, Factory factory);
+  // The form of the slot; when the slot is empty and has a factory, the form
+  // is created first. nullptr when there is neither.
+  QWidget* Create(TFormId id);
   bool HasFactory(TFormId id) const { return static_cast<bool>(slots_[Index(id)].factory); }
 
   // The forms of the running build in the order the program block creates

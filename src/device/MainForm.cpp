@@ -14,6 +14,7 @@
 #include <QStatusTipEvent>
 #include <QThread>
 #include <QToolBar>
+#include <QKeySequence>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "device/Forms.h"
 #include "device/Program.h"
 #include "device/RzWin.h"
+#include "device/SweepLoop.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -122,13 +124,6 @@ void CopyDefaultFiles(const std::string& exeDir, const std::string& userDir) {
 
 // ---- creation -----------------------------------------------------------------
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setObjectName("Form1");
-  CreateControls();
-  FormCreate();
-}
-
-TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   MdiArea_ = new QMdiArea(this);
@@ -153,6 +148,7 @@ void TForm1::CreateControls() {
   QMenu* commun = submenu(nullptr, "miCommun", "&Communication");
   item(commun, "miComPort", "&COM Port...");
   item(commun, "miCanBus", "&CAN Bus");
+  item(commun, "miDdeOn", "DDE Server")->setCheckable(true);
   commun->addSeparator();
   item(commun, "miSendToRuvex", "&Send to Ruvex");
   item(commun, "miLoadFromRuvex", "&Load from Ruvex");
@@ -165,12 +161,33 @@ void TForm1::CreateControls() {
   item(reset, "miMakeUsrStp", "&Make");
   item(reset, "miMakeCfg", "&Create CFG");
   item(reset, "miCreateFact", "Create Factory");
+  item(commun, "miReprogMot", "&Reprogram Motors");
+
+  // The device menu: Run/Pause, Stop and Finish Sweep come first and stay
+  // usable while the measurement runs.
+  QMenu* ruvex = submenu(nullptr, "miRuvex", "&Ruvex");
+  QAction* sweep = item(ruvex, "miSweep", "&Run/Pause");
+  sweep->setShortcut(QKeySequence(Qt::Key_F9));
+  connect(sweep, &QAction::triggered, this, [this] { miSweepClick(); });
+  connect(item(ruvex, "RzStop1", "S&top"), &QAction::triggered, this, [this] { RzStop1Click(); });
+  item(ruvex, "miFinishSwp", "&Finish sweep before stopping")->setCheckable(true);
+  ruvex->addSeparator();
+  QMenu* more = submenu(ruvex, "More1", "&More");
+  QAction* susp = item(more, "miSuspend", "&Suspend on Low Signal");
+  susp->setCheckable(true);
+  connect(susp, &QAction::triggered, this, [this](bool on) { SuspOnLow = on; });
+  connect(more, &QMenu::aboutToShow, this, [this] { More1Click(); });
+
+  QMenu* tuner = submenu(nullptr, "miTuner", "T&uner");
+  item(tuner, "miAutoT", "&Autotune  (OFF)");
+  item(tuner, "miMrefresh", "&Motors Refresh");
 
   QMenu* view = submenu(nullptr, "View2", "&View");
   item(view, "miViewDbg", "&Debug Window");
   item(view, "miShowAllRz", "Show &All Units");
   item(view, "Model1", "Mode&l");
   submenu(view, "miStyle", "&Style");
+  item(view, "miFormColor", "&Main Window Color...");
 
   QMenu* vyroba = submenu(nullptr, "miVyroba", "Vyvoj a vyroba");
   item(vyroba, "miBrCastDbg", "&Broadcast Debug");
@@ -181,11 +198,29 @@ void TForm1::CreateControls() {
     tb->setObjectName(name);
     return tb;
   };
+  auto button = [](QToolBar* tb, const char* name, const char* caption, bool checkable = false) {
+    QAction* a = tb->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    return a;
+  };
+  // Run and Stop come first: they stay usable while the measurement runs.
   QToolBar* tb1 = toolBar("ToolBar1", "Standard");
-  QAction* reinst = tb1->addAction("Reinstall");
-  reinst->setObjectName("sbReinst");
-  toolBar("tbSignl", "Signal");
-  toolBar("ToolBar2", "Development");
+  connect(button(tb1, "sbRun1", "Run", true), &QAction::triggered, this, [this] { miSweepClick(); });
+  connect(button(tb1, "sbRzStop", "Stop"), &QAction::triggered, this, [this] { RzStop1Click(); });
+  button(tb1, "sbReinst", "Reinstall");
+  button(tb1, "sbTun", "Tuner");
+  QToolBar* sig = toolBar("tbSignl", "Signal");
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"sbCW", "CW"}, {"sbRect", "Rect"}, {"sbPuls", "Puls"}, {"sbSampl", "Samples"},
+           {"sbOneShot", "1x"}, {"sbPreTrg", "PreTrg"}, {"sbTrgLvl", "TrgLvl"},
+           {"sbFreeRun", "FreeRun"}, {"sbTsmpl", "Tsmpl"}, {"sbNsampl", "Nsmpl"},
+           {"sbFreqOnly", "Freq"}, {"sbPoints", "Points"}})
+    button(sig, name, caption, true);
+  button(sig, "sbFsmpl", "Fsmpl");
+  button(sig, "sbPlaneExt", "PlaneExt");
+  QToolBar* tb2 = toolBar("ToolBar2", "Development");
+  connect(button(tb2, "sbTest", "Test", true), &QAction::triggered, this, [this] { sbTestClick(); });
 
   QStatusBar* sb = statusBar();
   sb->setObjectName("SBar1");
@@ -210,6 +245,8 @@ void TForm1::FormCreate() {
     setWindowTitle(ToQ("Vaxilon - Simulation V " + ProgramFileVersion()));
   } else if (MainFormHooks().SetMainCaption) {
     MainFormHooks().SetMainCaption(*this);
+  } else {
+    SetMainCaption();
   }
 
   BkgColor = QColorToTColor(QApplication::palette().color(QPalette::Dark));
@@ -261,7 +298,7 @@ void TForm1::FormCreate() {
 
   if (MainFormHooks().LoadSerialSetup) MainFormHooks().LoadSerialSetup(*this);
   WriteIni = true;
-  StartDevice();
+  RunStartDeviceHook();
 }
 
 void TForm1::SetStartRect() {
@@ -307,7 +344,7 @@ void TForm1::ApplyStartControlStates() {
     apply(kDeviceStartStates);
 }
 
-void TForm1::StartDevice() {
+void TForm1::RunStartDeviceHook() {
   if (MainFormHooks().StartDevice) MainFormHooks().StartDevice(*this);
 }
 
@@ -340,7 +377,7 @@ void TForm1::LoadDisplStp(IniFile& Ini) {
       CreateDisplayWindow(&Ini, sec);
   }
   if (MdiArea_->subWindowList().isEmpty()) CreateDisplayWindow(nullptr, "");
-  if (MainFormHooks().RefreshXaxis) MainFormHooks().RefreshXaxis(*this);
+  RefreshXaxis();
 }
 
 // ---- settings -----------------------------------------------------------------
@@ -415,6 +452,15 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A close that comes while the measurement loop runs (from inside its
+  // message processing) must not take the form away under the loop: the loop
+  // is told to end after its round and the close is done once it has.
+  if (IsSweeping()) {
+    CloseDeferred_ = true;
+    Loop_->RequestClose();
+    event->ignore();
+    return;
+  }
   if (!FormClose()) {
     event->ignore();
     return;

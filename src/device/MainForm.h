@@ -12,7 +12,11 @@
 
 #include "device/UnitTables.h"
 
+class IDisplayWindow;
 class IniFile;
+class ISweepHost;
+class TOneSweep;
+class TSweepLoop;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -45,9 +49,20 @@ struct TMainFormHooks {
   // reads that section, else it takes default settings; it registers the
   // window. Returns the window (or nullptr).
   std::function<QWidget*(TForm1&, IniFile* ini, const std::string& section)> CreateDisplay;
-  // Refreshes the X axes of all display windows.
+  // Refreshes the X axes of all display windows (without it every display
+  // window refreshes its own).
   std::function<void(TForm1&)> RefreshXaxis;
+  // The DDE text of the current measurement, and publishing it as the text
+  // of the DDE item. Nothing is published while either is missing.
+  std::function<std::string(TForm1&)> BuildDdeText;
+  std::function<void(TForm1&, const std::string& text)> SetDdeItemText;
+  // The simulation build's model of the unit starts producing records.
+  std::function<void(TForm1&)> StartSimRecords;
 };
+// Fills the empty hooks with what the running program does: the device
+// build's caption, the serial port setup loaded at start and saved at close,
+// and the unit start-up.
+void InstallDefaultMainFormHooks();
 TMainFormHooks& MainFormHooks();
 
 // The main MDI form of the control program.
@@ -83,7 +98,68 @@ class TForm1 : public QMainWindow {
 
   // Writes the current hint into status panel 1.
   void AppHintToStatus(const std::string& hint);
-  bool IsSweeping() const { return Sweeping; }
+  // The measurement loop runs.
+  bool IsSweeping() const;
+
+  // ---- unit start-up (MainFormStartup.cpp) ----
+  // The device build's caption.
+  void SetMainCaption();
+  // The whole unit start-up; may set AbortPgm and end the program.
+  void StartDevice();
+  // The per-unit start-up: 0 all started, 1 non-fatal failures, 2 fatal
+  // failure, 3 the server was uploaded and the program must end.
+  int InitUnits();
+  // The server identity and version check: 1 compatible, else the answer of
+  // the box (3 Abort, 5 Ignore, 6 Yes: upload, 7 No).
+  int CheckServerVersion();
+  // Upload of the server program: 1 uploaded (the program must end), 3 not.
+  int UploadServer();
+  // Shows the collected start-up messages and ends the program.
+  void AbortStartup();
+  // Sends the waveform and sampling setup; the command result.
+  int RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError, const std::string& Msg);
+  // The signal tool bar after a waveform change.
+  void ShowWaveformButtons();
+
+  // ---- measurement loop (MainFormLoop.cpp) ----
+  void miSweepClick();
+  void RzStop1Click();
+  void miFinishSwpClick();
+  void miSuspendClick();
+  void More1Click();
+  void sbTestClick();
+  void ClrSBar1();
+  void EnableMainMenus(bool Value);
+  void EnableToolButtons(bool Value);
+  void EnableDisplControls(bool Value);
+  void EnableLogGroups(bool Value);
+  // Display routines, each applied to every display window.
+  void ResetTraces(bool ClrLast);
+  void ClearRasters(bool OnlyClearAndGo);
+  void ClearGrBufs();
+  void FillGrBufs();
+  void FillAllDisplays(TOneSweep& Sweep);
+  void AddPointToDisplays(TOneSweep& Sweep, int i);
+  void EraseMovingDots();
+  void ShowSweep(TOneSweep& Sweep);
+  void ShowLastSweep();
+  void ShowMemSweeps();
+  void RefreshXaxis();
+  // "Blank All": traces reset, plot panels cleared, the last sweep emptied.
+  void BlankAll();
+  // The display windows (MDI children that are display windows).
+  std::vector<IDisplayWindow*> DisplayWindows() const;
+  // The measurement loop and the host it works through (tests replace the
+  // host; nullptr restores the form's own).
+  TSweepLoop& SweepLoopObj() { return *Loop_; }
+  void SetSweepHost(ISweepHost* host);
+  // Status panel texts, the progress bar.
+  void SetStatusText(int panel, const std::string& text);
+  QProgressBar* ProgressBar() const { return pbSamples_; }
+  // Hint of a control: the text as given ("short|long"); tool tip and
+  // status tip from its parts.
+  void SetHint(const std::string& name, const std::string& hint);
+  std::string Hint(const std::string& name) const;
 
   // The main window colour.
   TColor Color() const { return Color_; }
@@ -138,8 +214,17 @@ class TForm1 : public QMainWindow {
   void SetStartRect();
   void OpenUserFolder();
   void ApplyStartControlStates();
-  void StartDevice();
+  void RunStartDeviceHook();
   QWidget* CreateDisplayWindow(IniFile* ini, const std::string& section);
+  void CreateUnitWindows();
+  void ReadStoredUnitStates();
+  void ShowIdentityState();
+
+  class TLoopHost;
+  std::unique_ptr<TLoopHost> LoopHost_;
+  std::unique_ptr<TSweepLoop> Loop_;
+  ISweepHost* TestHost_ = nullptr;
+  bool CloseDeferred_ = false;
 
   QMdiArea* MdiArea_ = nullptr;
   QLabel* Panel0_ = nullptr;

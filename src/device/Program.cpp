@@ -5,6 +5,7 @@
 #include <QThread>
 #include <optional>
 
+#include "device/Catalogue.h"
 #include "device/First.h"
 #include "device/Forms.h"
 #include "device/MainForm.h"
@@ -61,6 +62,10 @@ bool ApplicationTerminating() { return g_terminating; }
 
 int RunControlProgram(int argc, char** argv) {
   QApplication app(argc, argv);
+  return RunProgramBlock(app);
+}
+
+int RunProgramBlock(QApplication& app) {
   const std::string name = ProgramName();
 
   SingleInstance instance;
@@ -70,6 +75,8 @@ int RunControlProgram(int argc, char** argv) {
   SetApplicationHelpFile("RuvexHelp.chm");
   QApplication::setApplicationName(ToQ(name));
   RzWinObj();  // the device object exists and holds its defaults from here on
+  InstallCatalogue();
+  InstallDefaultMainFormHooks();
 
   TFormRegistry& forms = Forms();
   if (!forms.HasFactory(TFormId::DbgForm))

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+
+#include "device/Forms.h"
+#include "device/RzRecords.h"
+#include "shared/Numeric.h"
+
+// The windows above the device layer that the main form, the unit start-up
+// and the measurement loop reach. Each window class implements its interface
+// and sits in its slot of the form registry (display windows: as MDI
+// children of the main form). A window that does not exist is simply not
+// reached: every call through these interfaces is then a no-op.
+
+class QAction;
+class IniFile;
+class TOneSweep;
+struct THresults;
+
+// A display window (MDI child of the main form).
+class IDisplayWindow {
+ public:
+  virtual ~IDisplayWindow() = default;
+  // Clears the traces to draw (ClrLast: also the last one).
+  virtual void ResetTraces(bool ClrLast) = 0;
+  // Clears the plot panel; with OnlyClearAndGo only when the window's
+  // "Clear and Go" is on.
+  virtual void ClearRaster(bool OnlyClearAndGo) = 0;
+  // Clears / fills the plot panel's XY buffers.
+  virtual void ClearGrBuf() = 0;
+  virtual void FillGrBuf() = 0;
+  // Fills the traces from Sweep.
+  virtual void FillTraces(TOneSweep& Sweep) = 0;
+  // Adds point i of Sweep and moves the trace section.
+  virtual void AddPoint(TOneSweep& Sweep, int i) = 0;
+  virtual void EraseMovingDots() = 0;
+  // Fills the traces from Sweep and draws them.
+  virtual void ShowSweep(TOneSweep& Sweep) = 0;
+  // Recomputes the X axis; repaints when it changed.
+  virtual void RefreshXaxis() = 0;
+  // sbBlank, sbRedraw, sbClearGo, sbPersist and the window's menu items.
+  virtual void EnableControls(bool Value) = 0;
+};
+
+// The result panel (TRvResForm) and the small results window (TRvSmallFrm).
+class IResultWindow {
+ public:
+  virtual ~IResultWindow() = default;
+  // Shows one decoded measurement.
+  virtual void ShowResults(const THresults& Res) = 0;
+};
+
+// The data log window (TLogForm).
+class ILogWindow {
+ public:
+  virtual ~ILogWindow() = default;
+  // The log state is Ready (prepared, not yet logging).
+  virtual bool LogReady() const = 0;
+  // Sets the state Not ready.
+  virtual void SetNotReady() = 0;
+  // A measurement starts.
+  virtual void PoSpusteniMer() = 0;
+  // LogEventOn or ContSampling: the next stored measurement is logged.
+  virtual bool WantsRecord() const = 0;
+  // Logs the current measurement.
+  virtual void ZapisData() = 0;
+  virtual void SetLogEventOn(bool On) = 0;
+  // The groups gbTiming, gbFile and gbProgr.
+  virtual void EnableLogGroups(bool Value) = 0;
+};
+
+// The tuner setup window (TRzTuStpFrm).
+class ITunerSetupWindow {
+ public:
+  virtual ~ITunerSetupWindow() = default;
+  // Takes the autotune parameters of the tuner state.
+  virtual void UpdateAtParams() = 0;
+  // Its page control.
+  virtual void EnablePageControl(bool Value) = 0;
+};
+
+// The tuner picture (TTpic).
+class ITunerPicture {
+ public:
+  virtual ~ITunerPicture() = default;
+  // False: stops its timers and disables its controls; true: the reverse.
+  virtual void EnableDuringMeasurement(bool Value) = 0;
+};
+
+// The sampling setup dialog (TRvSamplForm).
+class ISamplingSetupDialog {
+ public:
+  virtual ~ISamplingSetupDialog() = default;
+  // The values it edits (not owned).
+  virtual void AssignPointers(TFixPar* fpar, TVarPar* vpar, TRectif* rect, TPulsed* puls,
+                              int* pretrg, QAction* one_shot, uint8_t* trg_meth,
+                              bool* opt_puls) = 0;
+  virtual void ReadStp(IniFile& Ini) = 0;
+};
+
+// The form in slot id as interface I, or nullptr.
+template <typename I>
+I* FormAs(TFormId id) {
+  return dynamic_cast<I*>(Forms().Get(id));
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <string>
+#include <vector>
+
+#include "common/TempHome.h"
+#include "device/CommandLayer.h"
+#include "device/MainForm.h"
+#include "device/MeasRecordEncode.h"
+#include "device/RzCommands.h"
+#include "device/RzWin.h"
+#include "device/SweepLoop.h"
+#include "device/UnitTables.h"
+#include "platform/BuildKind.h"
+#include "platform/QtText.h"
+#include "platform/ScriptedDialogs.h"
+
+namespace {
+
+TMerObjekt CwRecord() {
+  TMerValues v;
+  v.Status = MerStat::DevData;
+  v.PincMant = 500;
+  v.Fre = 245000000;
+  TMerObjekt m{};
+  EncodeMerData(v, m);
+  return m;
+}
+
+class MainFormLoopTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    SetBuildKind(BuildKind::Simulation);
+    MainFormHooks() = TMainFormHooks{};
+    RzWinObj().LoadDefaults();
+    UnitTables().Reset();
+    prevCommands_ = SetRzCommands(nullptr);
+  }
+  void TearDown() override {
+    SetSimMeasRecordSource(nullptr);
+    SetRzCommands(prevCommands_);
+    MainFormHooks() = TMainFormHooks{};
+    SetBuildKind(BuildKind::Simulation);
+    RzWinObj().LoadDefaults();
+    RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
+  }
+  ScopedDialogs dlg_;
+  IRzCommands* prevCommands_ = nullptr;
+};
+
+TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    TForm1 f;
+    const bool sim = b == BuildKind::Simulation;
+    if (!sim) f.Action("miTuner")->setEnabled(false);  // as the start-up leaves it
+    f.EnableMainMenus(false);
+    f.EnableToolButtons(false);
+    for (QAction* top : f.menuBar()->actions()) {
+      if (top->objectName() == "miRuvex") continue;
+      EXPECT_FALSE(top->isEnabled()) << FromQ(top->objectName());
+    }
+    const QList<QAction*> ruvex = f.Action("miRuvex")->menu()->actions();
+    ASSERT_GE(ruvex.size(), 4);
+    EXPECT_EQ(ruvex[0]->objectName(), "miSweep");
+    EXPECT_EQ(ruvex[1]->objectName(), "RzStop1");
+    EXPECT_EQ(ruvex[2]->objectName(), "miFinishSwp");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ruvex[i]->isEnabled());
+    for (qsizetype i = 3; i < ruvex.size(); ++i) EXPECT_FALSE(ruvex[i]->isEnabled());
+    EXPECT_TRUE(f.Action("sbRun1")->isEnabled());
+    EXPECT_TRUE(f.Action("sbRzStop")->isEnabled());
+    EXPECT_FALSE(f.Action("sbTun")->isEnabled());
+    EXPECT_FALSE(f.ToolBar("tbSignl")->isEnabled());
+
+    f.EnableMainMenus(true);
+    f.EnableToolButtons(true);
+    EXPECT_TRUE(f.Action("miCommun")->isEnabled());
+    EXPECT_TRUE(f.Action("More1")->isEnabled());
+    EXPECT_TRUE(f.Action("sbTun")->isEnabled());
+    EXPECT_TRUE(f.ToolBar("tbSignl")->isEnabled());
+    // The device build has no tuner: enabling the menus leaves its menu off.
+    EXPECT_EQ(f.Action("miTuner")->isEnabled(), sim);
+  }
+}
+
+// Run/Pause through the form: the loop runs inside the click, the timer
+// that presses Run/Pause again runs inside the loop's message processing.
+TEST_F(MainFormLoopTest, RunAndPauseThroughTheForm) {
+  SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
+  int simStarts = 0;
+  MainFormHooks().StartSimRecords = [&](TForm1&) { ++simStarts; };
+  TForm1 f;
+  RzWinObj().LastSwp().SetNwanted(50);
+  bool sawRunning = false;
+  QTimer::singleShot(30, &f, [&] {
+    sawRunning = f.IsSweeping() && f.Action("sbRun1")->isChecked() &&
+                 !f.Action("miCommun")->isEnabled() &&
+                 f.Hint("sbRun1") == std::string(kRunHintPause) + "|" &&
+                 f.StatusText(1).rfind("Tmout = ", 0) == 0;
+    f.miSweepClick();
+  });
+
+  f.miSweepClick();
+
+  EXPECT_TRUE(sawRunning);
+  EXPECT_FALSE(f.IsSweeping());
+  EXPECT_FALSE(f.Action("sbRun1")->isChecked());
+  EXPECT_TRUE(f.Action("miCommun")->isEnabled());
+  EXPECT_EQ(f.Hint("miSweep"), kRunHintStart);
+  EXPECT_EQ(f.StatusText(0), "");
+  EXPECT_EQ(simStarts, 1);
+  EXPECT_GT(f.SweepLoopObj().Rounds(), 1);
+  EXPECT_EQ(RzWinObj().LastSwp().Count(), std::min<int64_t>(50, f.SweepLoopObj().Rounds()));
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+TEST_F(MainFormLoopTest, DeviceBuildRefusesToStartWithAnIdentityError) {
+  SetBuildKind(BuildKind::Device);
+  TForm1 f;
+  RzWinObj().IdFail = true;
+  f.ToolBar("tbSignl")->setEnabled(false);  // as the start-up leaves it
+  dlg_.QueueMessage(mrOk);
+  f.miSweepClick();
+  // The refusal gives the controls back, but not the signal tool bar.
+  EXPECT_TRUE(f.Action("miCommun")->isEnabled());
+  EXPECT_FALSE(f.ToolBar("tbSignl")->isEnabled());
+  EXPECT_EQ(dlg_.MessageTexts(),
+            (std::vector<std::string>{
+                "\"Start Measurement\" command disabled\r\ndue to RUVEX Identity Error"}));
+  EXPECT_EQ(f.SweepLoopObj().Rounds(), 0);
+  EXPECT_FALSE(f.IsSweeping());
+}
+
+// A host whose message processing closes the main window.
+class ClosingHost : public ISweepHost {
+ public:
+  explicit ClosingHost(TForm1& f) : f_(f) {}
+  bool ReadRecord(int) override {
+    RzWinObj().Mob = CwRecord();
+    RzWinObj().PcComErr = false;
+    return true;
+  }
+  void ProcessMessages() override {
+    ++rounds;
+    if (rounds == 3) {
+      closeResult = f_.close();
+      visibleAfterClose = f_.isVisible();
+      questionsDuringLoop = questions();
+    }
+    if (rounds > 100) RzWinObj().Skonci = true;  // never here when the close works
+  }
+  void StopAllUnits() override {}
+  int StopUnit(bool, bool) override { return 0; }
+  void SendState(int) override {}
+  void RunState(int) override {}
+  void ClearLine() override {}
+  void PurgeLine() override {}
+  bool FinishSweep() const override { return true; }  // the close must not wait for the sweep
+
+  std::function<size_t()> questions;
+  int rounds = 0;
+  bool closeResult = true, visibleAfterClose = false;
+  size_t questionsDuringLoop = 99;
+
+ private:
+  TForm1& f_;
+};
+
+TEST_F(MainFormLoopTest, ClosingWhileTheLoopRunsEndsTheLoopThenCloses) {
+  TForm1 f;
+  f.show();
+  RzWinObj().LastSwp().SetNwanted(1000);
+  ClosingHost host(f);
+  host.questions = [&] { return dlg_.MessageTexts().size(); };
+  f.SetSweepHost(&host);
+  dlg_.QueueMessage(mrYes);
+
+  f.miSweepClick();
+
+  // The close request inside the loop was put off; the loop ended at once.
+  EXPECT_FALSE(host.closeResult);
+  EXPECT_TRUE(host.visibleAfterClose);
+  EXPECT_EQ(host.questionsDuringLoop, 0u);
+  EXPECT_EQ(host.rounds, 3);
+  // Then the close was done, with its question.
+  EXPECT_EQ(dlg_.MessageTexts(),
+            (std::vector<std::string>{
+                "Terminate RvSim?\r\n(Press Abort to terminate without saving setup)"}));
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(f.IsSweeping());
+  EXPECT_EQ(f.AutoIniFile, nullptr);
+  f.SetSweepHost(nullptr);
+}
+
+}  // namespace

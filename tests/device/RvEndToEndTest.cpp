@@ -1,0 +1,145 @@
+// The device build as a new user meets it: no settings of any kind but a
+// port-map line that makes the stand-in unit's pseudo-terminal a COM port.
+// The program's own start-up opens the port, checks the server and starts
+// the unit; Run fills the sweep with the stand-in's records, and when the
+// stand-in goes silent the status bar says "COM Timeout".
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "common/TempHome.h"
+#include "device/Catalogue.h"
+#include "device/MainForm.h"
+#include "device/RzCommands.h"
+#include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/TunerState.h"
+#include "device/UnitTables.h"
+#include "platform/BuildKind.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "platform/ScriptedDialogs.h"
+#include "shared/Serial232.h"
+#include "unitsim/UnitModel.h"
+#include "unitsim/UnitSim.h"
+
+namespace {
+
+class RvEndToEndTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    SetBuildKind(BuildKind::Device);
+    Reset();
+    prevCommands_ = RzCommands();
+    unit_.SetRoot(home_.Root() + "unit");
+    ASSERT_TRUE(unit_.Start()) << unit_.ErrorText();
+    ASSERT_TRUE(UnitSim::WriteComPortsCfg(ProgramSettingsDir() + "ComPorts.cfg", "COM3",
+                                          unit_.SlavePath(), "Ruvex stand-in"));
+    RefreshComPortList();
+    // What the program block does before it creates the main form.
+    InstallCatalogue();
+    InstallDefaultMainFormHooks();
+  }
+  void TearDown() override {
+    form_.reset();
+    T232Close(SerialPort);
+    unit_.Stop();
+    SetRzCommands(prevCommands_);
+    SetBuildKind(BuildKind::Simulation);
+    RefreshComPortList();
+    Reset();
+  }
+  static void Reset() {
+    MainFormHooks() = TMainFormHooks{};
+    RzWinObj().LoadDefaults();
+    RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
+    TunerState().Reset();
+    TunerImage().LoadDefaults();
+    UnitTables().Reset();
+  }
+  bool Received(uint8_t code, bool framed) const {
+    const auto frames = unit_.Frames();
+    return std::any_of(frames.begin(), frames.end(),
+                       [&](const UnitFrame& f) { return f.Code == code && f.Framed == framed; });
+  }
+
+  UnitSim unit_;
+  ScopedDialogs dlg_;
+  std::unique_ptr<TForm1> form_;
+  IRzCommands* prevCommands_ = nullptr;
+};
+
+TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {
+  form_ = std::make_unique<TForm1>();
+  TForm1& f = *form_;
+
+  // Started without a question: the port opened, the server fits.
+  EXPECT_TRUE(dlg_.CallsOf(ScriptedDialogs::CallKind::Message).empty()) << dlg_.MessageTexts()[0];
+  ASSERT_FALSE(f.AbortPgm);
+  EXPECT_TRUE(f.SaveRzStpEnabled);
+  EXPECT_TRUE(T232IsOpen(SerialPort));
+  EXPECT_EQ(T232PortName(SerialPort), "COM3");
+  EXPECT_EQ(FromQ(f.windowTitle()).rfind("Zentiro for RUVEX Analyzers (RS232) V ", 0), 0u);
+  EXPECT_EQ(RzWinObj().SrvVerNum, unit_.Model().ServerVersion());
+  EXPECT_EQ(unit_.Model().ChunkSize(), 1018);
+  for (uint8_t code : {kCodeVersionWord, kCodeVersionText, kCodeFixPar, kCodeVarPar, kCodeRectif,
+                       kCodePulsed, kCodeDevInfo})
+    EXPECT_TRUE(Received(code, false)) << int(code);
+  EXPECT_TRUE(Received(kCodeSig, true));
+  // A new user's setup has the unit stopped and silent after the start-up.
+  EXPECT_FALSE(unit_.Model().Running());
+  EXPECT_FALSE(unit_.Model().Sending());
+
+  if (f.AutoIniFile) f.LoadDisplStp(*f.AutoIniFile);
+  f.show();
+
+  // Run: the timer acts inside the loop's message processing.
+  int phase = 0;
+  int stored = 0;
+  bool sawTimeout = false, unitRan = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (phase == 0 && RzWinObj().LastSwp().Count() >= 20) {
+      unitRan = unit_.Model().Running() && unit_.Model().Sending();
+      stored = RzWinObj().LastSwp().Count();
+      unit_.Model().StopStream();  // the stand-in goes silent
+      phase = 1;
+    } else if (phase == 1 && f.StatusText(0) == "COM Timeout") {
+      sawTimeout = true;
+      phase = 2;
+      f.miSweepClick();  // pause
+    }
+  });
+  watch.start();
+  QTimer::singleShot(30000, &f, [&] { f.RzStop1Click(); });  // never needed when all is well
+
+  f.miSweepClick();
+  watch.stop();
+
+  EXPECT_TRUE(unitRan);
+  EXPECT_GE(stored, 20);
+  EXPECT_TRUE(RzWinObj().Res.je_rz);
+  EXPECT_NEAR(RzWinObj().Res.FreD, unit_.Model().Load().FreqHz, 10);
+  EXPECT_TRUE(sawTimeout);
+  EXPECT_EQ(phase, 2);
+  EXPECT_FALSE(f.IsSweeping());
+  EXPECT_EQ(f.StatusText(0), "");  // cleared when the loop stopped
+  // Pausing leaves the unit measuring.
+  EXPECT_TRUE(unit_.Model().Running());
+
+  // Closing saves the setup and the serial port setup.
+  dlg_.QueueMessage(mrYes);
+  EXPECT_TRUE(f.close());
+  IniFile rs(ProgramSettingsDir() + "Rs232.stp");
+  EXPECT_EQ(rs.ReadInteger("RS232 setup", "PortNum", -1), 2);
+  EXPECT_EQ(rs.ReadInteger("RS232 setup", "BaudRate", -1), 115200);
+}
+
+}  // namespace
