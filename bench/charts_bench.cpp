@@ -2,9 +2,17 @@
 // - one new point of a running sweep added to four panels (rectangular,
 //   Smith, polar and VSWR), with the previous sweep erased point by point;
 // - a full redraw of a 20001-point trace on a rectangular and a Smith chart.
+// The same at the window level, display windows with a 1000 x 700 client
+// area as MDI children of the main form:
+// - one new record of the running sweep added to four windows (Mag, Z-Smith,
+//   Polar, Oven) through the main form's AddPointToDisplays, as the
+//   measurement loop does it (decoding and conversion included);
+// - the redraw of a 20001-record sweep (sbRedraw) in a Mag and a Z-Smith
+//   window, and the fill from the sweep with the redraw (ShowSweep).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +20,14 @@
 #include <vector>
 
 #include "charts/CircRaster.h"
+#include "charts/DisplayWindow.h"
+#include "charts/Gdispl.h"
+#include "common/TempHome.h"
+#include "device/MainForm.h"
+#include "device/MeasRecordEncode.h"
+#include "device/RzWin.h"
+#include "device/Sweeps.h"
+#include "platform/BuildKind.h"
 
 namespace {
 
@@ -138,6 +154,136 @@ void BM_FullRedraw20001Rect(benchmark::State& state) { FullRedraw(state, 0); }
 void BM_FullRedraw20001Smith(benchmark::State& state) { FullRedraw(state, 1); }
 BENCHMARK(BM_FullRedraw20001Rect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw20001Smith)->Unit(benchmark::kMillisecond);
+
+// ---- display windows --------------------------------------------------------------------
+
+// The main form with display windows of the given kinds, each with a client
+// area of 1000 x 700; the rectangular charts' X axes span the sweep.
+struct Displays {
+  TempHome home;
+  std::unique_ptr<TForm1> main;
+  std::vector<TGDisplForm*> windows;
+
+  Displays(std::initializer_list<TDispInterv> kinds, int points) {
+    SetBuildKind(BuildKind::Simulation);
+    InstallDisplayWindows();
+    main = std::make_unique<TForm1>();
+    main->show();
+    for (TDispInterv k : kinds) {
+      auto* w = static_cast<TGDisplForm*>(MainFormHooks().CreateDisplay(*main, nullptr, ""));
+      w->SelectKind(k);
+      QWidget* frame = w->FrameWidget();
+      frame->resize(frame->width() + 1000 - w->pnlClient->width(),
+                    frame->height() + 700 - w->pnlClient->height());
+      TOsData& x = w->Dspl->Grf->Ox.Stp.Data;
+      x.UseDflt = false;
+      x.MinAsk = 0;
+      x.MaxAsk = points - 1;
+      w->Dspl->Grf->RepaintPanel();
+      windows.push_back(w);
+    }
+  }
+  ~Displays() {
+    main.reset();
+    MainFormHooks() = TMainFormHooks{};
+  }
+};
+
+TMerObjekt Record(int i, int n, int sweep) {
+  const double t = static_cast<double>(i) / n;
+  const double a = 0.3 + 0.05 * (sweep % 3);
+  TMerValues v;
+  v.Status = MerStat::DevData;
+  EncodeMerPower(100 + i % 50, v.PincMant, v.PincExp);
+  v.RhoMRe = ReflToWord(a * std::cos(t * 12));
+  v.RhoMIm = ReflToWord(a * std::sin(t * 12));
+  v.Fre = 245000000;
+  TMerObjekt mo{};
+  EncodeMerData(v, mo);
+  return mo;
+}
+
+void BM_AddPointFourWindows(benchmark::State& state) {
+  Displays d({0, 5, 4, 7}, kSweepPoints);
+  for (TGDisplForm* w : d.windows)
+    if (w->pnlClient->size() != QSize(1000, 700)) state.SkipWithError("client size");
+  std::vector<std::vector<TMerObjekt>> recs(3);
+  for (int s = 0; s < 3; ++s)
+    for (int i = 0; i < kSweepPoints; ++i)
+      recs[static_cast<size_t>(s)].push_back(Record(i, kSweepPoints, s));
+  TForm1& f = *d.main;
+  TOneSweep& swp = RzWinObj().LastSwp();
+  swp.SetNwanted(kSweepPoints);
+  swp.Init(0);
+  f.ResetTraces(true);
+  f.ClearGrBufs();
+  f.ClearRasters(true);
+  int sweep = 0;
+  auto endOfSweep = [&] {
+    // What the loop does at the end of a CW sweep.
+    f.FillGrBufs();
+    f.ResetTraces(false);
+    ++sweep;
+  };
+  // One whole sweep first, so that every point erases its predecessor.
+  for (int i = 0; i < kSweepPoints; ++i) {
+    swp.Add(recs[0][static_cast<size_t>(i)]);
+    f.AddPointToDisplays(swp, swp.Indx());
+  }
+  endOfSweep();
+  int i = 0;
+  for (auto _ : state) {
+    swp.Add(recs[static_cast<size_t>(sweep % 3)][static_cast<size_t>(i)]);
+    f.AddPointToDisplays(swp, swp.Indx());
+    if (++i == kSweepPoints) {
+      state.PauseTiming();
+      endOfSweep();
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddPointFourWindows)->Unit(benchmark::kMicrosecond);
+
+void WindowRedraw(benchmark::State& state, TDispInterv kind, bool fill) {
+  const int n = MaxIntervalWin + 1;
+  Displays d({kind}, n);
+  TOneSweep sweep;
+  sweep.SetNwanted(n);
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    TMerValues v;
+    v.Status = MerStat::DevData;
+    EncodeMerPower(100, v.PincMant, v.PincExp);
+    v.RhoMRe = ReflToWord(0.8 * (1 - t) * std::cos(t * 60));
+    v.RhoMIm = ReflToWord(0.8 * (1 - t) * std::sin(t * 60));
+    v.Fre = 245000000;
+    TMerObjekt mo{};
+    EncodeMerData(v, mo);
+    sweep.Add(mo);
+  }
+  TGDisplForm& w = *d.windows[0];
+  FillTracesAll(w, &sweep);
+  if (w.Dspl->TracesToDraw[0].Count() != n) state.SkipWithError("trace not filled");
+  for (auto _ : state) {
+    if (fill) {
+      w.ShowSweep(sweep);  // fill and draw over the chart
+    } else {
+      w.Dspl->Grf->Redraw();  // clear screen and redraw traces
+    }
+    benchmark::DoNotOptimize(w.Dspl->Grf->Canv.Width());
+  }
+}
+
+void BM_WindowRedraw20001Rect(benchmark::State& state) { WindowRedraw(state, 0, false); }
+void BM_WindowRedraw20001Smith(benchmark::State& state) { WindowRedraw(state, 5, false); }
+void BM_WindowShowSweep20001Rect(benchmark::State& state) { WindowRedraw(state, 0, true); }
+void BM_WindowShowSweep20001Smith(benchmark::State& state) { WindowRedraw(state, 5, true); }
+BENCHMARK(BM_WindowRedraw20001Rect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRedraw20001Smith)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShowSweep20001Rect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShowSweep20001Smith)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,153 @@
+#include "charts/DisplayWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+#include "charts/Gdispl.h"
+#include "device/MainForm.h"
+#include "device/RzWin.h"
+#include "device/Sweeps.h"
+
+// ---- the fill ----------------------------------------------------------------------------
+
+int32_t Convert(TGDisplForm& Frm, const THresults& Res, double& X, TConvRes& Y) {
+  return ConvertMeas(Frm.Dspl->AkeY, Res, Frm.Dspl->YNasob(), Frm.ShowLoad(), X, Y);
+}
+
+namespace {
+
+// One decoded measurement appended to the window's traces at index i.
+bool AppendMeas(TGDisplForm& Frm, const THresults& Res, int32_t i) {
+  if (!Res.je_rz) return false;
+  double x = i;
+  TConvRes y{};
+  TTraces& tr = Frm.Dspl->TracesToDraw;
+  const int32_t n = std::min(Convert(Frm, Res, x, y), tr.Count());
+  for (int32_t k = 0; k < n; ++k) tr[k].AddXY(x, y[static_cast<size_t>(k)]);
+  return n > 0;
+}
+
+// A stored record decoded without touching the live tuner state; a rejected
+// record gives results without device data.
+THresults DecodeStored(const TOneSweep& Data, int32_t i) {
+  THresults res;
+  if (i >= 0 && static_cast<size_t>(i) < Data.Swp.size())
+    RzWinObj().DekodMerData(Data.Swp[static_cast<size_t>(i)], res, false);
+  return res;
+}
+
+int32_t StoredCount(const TOneSweep& Data) {
+  return std::min(Data.Count(), static_cast<int32_t>(Data.Swp.size()));
+}
+
+}  // namespace
+
+void FillTracesAll(TGDisplForm& Frm, TOneSweep* Data) {
+  if (!Frm.Dspl) return;
+  TTraces& tr = Frm.Dspl->TracesToDraw;
+  tr.Vyprazdni();
+  if (Data) {
+    const int32_t n = StoredCount(*Data);
+    for (int32_t i = 0; i < n; ++i) AppendMeas(Frm, DecodeStored(*Data, i), i);
+  }
+  tr.Postup = 0;
+}
+
+bool FillTracesOne(TGDisplForm& Frm, TOneSweep& Data, int32_t i) {
+  if (!Frm.Dspl || i < 0 || i >= StoredCount(Data)) return false;
+  return AppendMeas(Frm, DecodeStored(Data, i), i);
+}
+
+void RegisterDisplay(TGDisplForm& Frm) {
+  Frm.AssignConvAllProc(FillTracesAll);
+  Frm.AssignData(&RzWinObj().LastSwp());
+  Frm.ConvertAll(Frm, Frm.SrcData);
+  Frm.AssignBilinActive([] { return RzWinObj().BiTr().GetActive(); });
+  Frm.SetCaption();
+  Frm.Dspl->Grf->RepaintPanel();
+}
+
+// ---- every open window ---------------------------------------------------------------------
+
+namespace {
+
+TGDisplForm* ActiveWindow(TForm1& Main) {
+  QMdiArea* area = Main.MdiArea();
+  if (!area) return nullptr;
+  if (QMdiSubWindow* s = area->currentSubWindow())
+    if (auto* w = dynamic_cast<TGDisplForm*>(s->widget())) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<TGDisplForm*> TDisplayWindows::All(TForm1& Main) {
+  std::vector<TGDisplForm*> out;
+  for (IDisplayWindow* d : Main.DisplayWindows())
+    if (auto* w = dynamic_cast<TGDisplForm*>(d)) out.push_back(w);
+  return out;
+}
+
+void TDisplayWindows::WriteStp(TForm1& Main, IniFile& Ini) {
+  int32_t n = 0;
+  for (TGDisplForm* w : All(Main)) {
+    try {
+      w->WriteStp(Ini, n);
+    } catch (const std::exception&) {
+      // One window's failure does not keep the others from being written.
+    }
+    ++n;
+  }
+}
+
+void TDisplayWindows::PastePicture(TForm1& Main) {
+  if (TGDisplForm* w = ActiveWindow(Main)) w->ClipbToBmp();
+}
+
+void TDisplayWindows::CloseAll(TForm1& Main) {
+  for (TGDisplForm* w : All(Main)) {
+    QWidget* frame = w->FrameWidget();
+    frame->close();
+    // Freed now, so that the windows created next do not meet them.
+    if (frame != w) delete frame;
+  }
+  CreateDfltTraceAttribs();
+}
+
+// ---- the main form's side ------------------------------------------------------------------
+
+QWidget* CreateDisplayWindow(TForm1& Main, IniFile* Ini, const std::string& Section) {
+  SetDisplSets(Main.DispSet, Main.SetOsiX);
+  if (!Ini) {
+    // A new window starts with the settings of the active one.
+    if (TGDisplForm* active = ActiveWindow(Main)) {
+      active->SaveAllDisplSettings();
+      LastDisplKind() = active->Dspl->AkeY;
+    } else if (TDisplayWindows::All(Main).empty()) {
+      CreateDfltTraceAttribs();
+    }
+  }
+  auto* w = new TGDisplForm();
+  QMdiSubWindow* sub = Main.MdiArea()->addSubWindow(w);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(sub->sizeHint());
+  sub->show();
+  if (Ini) w->ReadStp(*Ini, Section);
+  RegisterDisplay(*w);
+  return w;
+}
+
+void InstallDisplayWindows() {
+  MainFormHooks().CreateDisplay = [](TForm1& Main, IniFile* Ini, const std::string& Section) {
+    return CreateDisplayWindow(Main, Ini, Section);
+  };
+  // The main form's creation makes the first new window a Mag chart.
+  LastDisplKind() = 0;
+}
+
+TDisplayDialogHooks& DisplayDialogHooks() {
+  static TDisplayDialogHooks hooks;
+  return hooks;
+}

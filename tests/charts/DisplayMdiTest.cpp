@@ -1,0 +1,119 @@
+// Display windows as MDI children of the main form: restored from a setup
+// file, opened by "New Display", filled by the measurement loop's calls and
+// written back.
+
+#include <gmock/gmock.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
+
+#include "DisplayTestUtil.h"
+#include "common/TempHome.h"
+#include "device/MainForm.h"
+#include "shared/Numeric.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class DisplayMdiTest : public DisplayTest {
+ protected:
+  DisplayMdiTest() {
+    MainFormHooks() = TMainFormHooks{};
+    InstallDisplayWindows();
+  }
+  ~DisplayMdiTest() override { MainFormHooks() = TMainFormHooks{}; }
+
+  static std::vector<TDispInterv> Kinds(TForm1& f) {
+    std::vector<TDispInterv> k;
+    for (TGDisplForm* w : TDisplayWindows::All(f)) k.push_back(w->Dspl->AkeY);
+    return k;
+  }
+
+  TempHome home_;
+};
+
+TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
+  TForm1 f;
+  f.show();
+  IniFile ini(TempIni("mdi.ini"));
+  ini.LoadFromText(
+      "[DForm_0]\r\nDsplTyp=1\r\n"
+      "[DForm_0 DepotY_0]\r\nLimValue=0.1\r\n"
+      "[DForm_12]\r\nDsplTyp=5\r\nWidth=600\r\nHeight=500\r\nLgndLeft=5000\r\n"
+      "[DForm_123]\r\nDsplTyp=2\r\n");
+  f.LoadDisplStp(ini);
+  ASSERT_THAT(Kinds(f), ElementsAre(1, 5));
+  TGDisplForm* logMag = TDisplayWindows::All(f)[0];
+  TGDisplForm* smith = TDisplayWindows::All(f)[1];
+  EXPECT_EQ(logMag->Caption(), "LogMag - Input");
+  EXPECT_EQ(logMag->SrcData, &RzWinObj().LastSwp());
+  // The reflection kinds share the magnitude stored for Mag.
+  EXPECT_NEAR(logMag->Dspl->Grf->LimLine.Value, -20, 1e-12);
+  // The sub-window takes the size; the client and the legend follow at once.
+  EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(smith->parentWidget()));
+  EXPECT_EQ(smith->FrameWidget()->size(), QSize(600, 500));
+  EXPECT_GT(smith->pnlClient->width(), 500);
+  EXPECT_EQ(smith->pLegend->x() + smith->pLegend->width(), smith->pnlClient->width() - 2);
+
+  // The loop's calls: a sweep restarted, two points added.
+  TOneSweep& swp = RzWinObj().LastSwp();
+  swp.SetNwanted(4);
+  swp.Init(0);
+  f.ResetTraces(true);
+  f.ClearGrBufs();
+  f.ClearRasters(true);
+  swp.Add(DevRecord(0.3, 0.4, 100, 245000000));
+  f.AddPointToDisplays(swp, swp.Indx());
+  swp.Add(DevRecord(0.0, -0.5, 100, 245000000));
+  f.AddPointToDisplays(swp, swp.Indx());
+  const double re = ReflToWord(0.3) / 4096.0, im = ReflToWord(0.4) / 4096.0;
+  const TOneTrace& db = logMag->Dspl->TracesToDraw[0];
+  ASSERT_EQ(db.Count(), 2);
+  EXPECT_NEAR(db.GetY(0), MagToDb(std::hypot(re, im)), 1e-9);
+  EXPECT_DOUBLE_EQ(db.GetX(1), 1);
+  const TOneTrace& rho = smith->Dspl->TracesToDraw[0];
+  ASSERT_EQ(rho.Count(), 2);
+  EXPECT_NEAR(rho.GetX(0), re, 1e-12);
+  EXPECT_NEAR(rho.GetY(1), ReflToWord(-0.5) / 4096.0, 1e-12);
+  // The moving marker follows the newest point.
+  EXPECT_EQ(rho.last_x, smith->Dspl->Grf->Ox.ValueToPixel(0.0));
+
+  f.EraseMovingDots();
+  f.FillAllDisplays(swp);
+  EXPECT_EQ(db.Count(), 2);
+
+  // New Display takes the active window's kind and settings.
+  f.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(smith->parentWidget()));
+  smith->Dspl->Grf->iZoom = 4;
+  smith->Dspl->Grf->Oy.Stp.Data.UseDflt = false;
+  ASSERT_TRUE(MainFormHooks().CreateDisplay(f, nullptr, ""));
+  ASSERT_THAT(Kinds(f), ElementsAre(1, 5, 5));
+  EXPECT_EQ(TDisplayWindows::All(f)[2]->Dspl->Grf->iZoom, 4);
+
+  IniFile out(TempIni("mdi_out.ini"));
+  TDisplayWindows::WriteStp(f, out);
+  EXPECT_EQ(out.ReadInteger("DForm_0", "DsplTyp", -1), 1);
+  EXPECT_EQ(out.ReadInteger("DForm_1", "DsplTyp", -1), 5);
+  EXPECT_EQ(out.ReadInteger("DForm_2 DepotY_5", "Zoom", -1), 4);
+
+  TDisplayWindows::CloseAll(f);
+  EXPECT_TRUE(TDisplayWindows::All(f).empty());
+  EXPECT_TRUE(f.MdiArea()->subWindowList().isEmpty());
+  // The last window closed left its settings for the next one.
+  EXPECT_EQ(GlobalDepot().Ine[5].Zoom, 4);
+}
+
+TEST_F(DisplayMdiTest, OneDefaultWindowWithoutSections) {
+  TForm1 f;
+  IniFile ini(TempIni("empty.ini"));
+  f.LoadDisplStp(ini);
+  ASSERT_THAT(Kinds(f), ElementsAre(0));
+  TGDisplForm* w = TDisplayWindows::All(f)[0];
+  EXPECT_EQ(w->Caption(), "Mag - Input");
+  EXPECT_EQ(w->pnlClient->size(), QSize(330, 220));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+
+// Helpers of the display window tests: a fixture that puts the display
+// unit's shared state back to its start-up values, and sweeps of known
+// measurement records.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "charts/ChartTestUtil.h"
+#include "charts/DisplayWindow.h"
+#include "charts/Gdispl.h"
+#include "device/MeasRecordEncode.h"
+#include "device/RzWin.h"
+#include "device/Sweeps.h"
+#include "device/TunerState.h"
+#include "platform/BuildKind.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedDialogs.h"
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  DisplayTest() {
+    SetBuildKind(BuildKind::Simulation);
+    ResetDisplayUnit();
+    RzWinObj().LoadDefaults();
+    TunerState().Reset();
+  }
+  ~DisplayTest() override {
+    DisplayDialogHooks() = TDisplayDialogHooks{};
+    ResetDisplayUnit();
+    SetBuildKind(BuildKind::Simulation);
+  }
+
+  static void ResetDisplayUnit() {
+    GlobalDepot() = TRasterDepot();
+    CreateDfltTraceAttribs();
+    LastDisplKind() = 0;
+    SetDisplSets(DefaultDispSet(), DefaultSetOsiX());
+  }
+
+  // A shown window (standalone, not in an MDI area) of the kind.
+  std::unique_ptr<TGDisplForm> Window(TDispInterv kind = 0) {
+    LastDisplKind() = kind;
+    auto w = std::make_unique<TGDisplForm>();
+    w->show();
+    return w;
+  }
+
+  // A temporary setup file path.
+  std::string TempIni(const std::string& name) {
+    const std::string dir = ::testing::TempDir();
+    const std::string path = dir + "/" + name;
+    std::filesystem::remove(path);
+    return path;
+  }
+
+  ScopedFixedMetric metric_;
+  ScopedDialogs dlg_;
+};
+
+// A stored record with device data.
+inline TMerObjekt DevRecord(double rhoRe, double rhoIm, double pincW, int32_t fre10Hz,
+                            double loadRe = 0, double loadIm = 0, double prflW = -1) {
+  TMerValues v;
+  v.Status = MerStat::DevData;
+  EncodeMerPower(pincW, v.PincMant, v.PincExp);
+  v.RhoMRe = ReflToWord(rhoRe);
+  v.RhoMIm = ReflToWord(rhoIm);
+  v.RhoZRe = ReflToWord(loadRe);
+  v.RhoZIm = ReflToWord(loadIm);
+  v.Fre = fre10Hz;
+  if (prflW >= 0) {
+    v.Status |= MerStat::PwrRefl;
+    EncodeMerPower(prflW, v.PrflMant, v.PrflExp);
+  }
+  TMerObjekt mo{};
+  EncodeMerData(v, mo);
+  return mo;
+}
+
+// A record with only a tuner block (no device data).
+inline TMerObjekt TunerRecord(int16_t s1, int16_t s2, int16_t s3) {
+  TMerValues v;
+  v.Status = MerStat::Tuner;
+  v.StubPos = {s1, s2, s3};
+  TMerObjekt mo{};
+  EncodeMerData(v, mo);
+  return mo;
+}
