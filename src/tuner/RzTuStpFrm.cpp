@@ -381,6 +381,8 @@ void TRzTuStpFrm::UpdateAtParams() {
   TpicSetAutotuneButton(TunerState().AtActive != 0);
 }
 
+void TRzTuStpFrm::EnablePageControl(bool Value) { pcTuStp->setEnabled(Value); }
+
 void TRzTuStpFrm::SizeToPage() {
   QWidget* cur = pcTuStp->currentWidget();
   for (int i = 0; i < pcTuStp->count(); ++i) {

@@ -14,13 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "device/WindowLinks.h"
+
 class IniFile;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class TRzTuStpFrm : public QWidget {
+class TRzTuStpFrm : public QWidget, public ITunerSetupWindow {
   Q_OBJECT
 
  public:
@@ -39,7 +41,9 @@ class TRzTuStpFrm : public QWidget {
   void FillSketch();
   // UpdateTunerDerived, the autotune grid refilled, the tuner picture's
   // autotune button set from the tuner state.
-  void UpdateAtParams();
+  void UpdateAtParams() override;
+  // The page control is disabled while the measurement loop runs.
+  void EnablePageControl(bool Value) override;
 
   // The autotune dialogs (also called by the main form's tuner menu).
   void AtSetTarget();

@@ -13,6 +13,7 @@
 
 #include "common/TempHome.h"
 #include "device/RzRecords.h"
+#include "device/Forms.h"
 #include "device/TunerMemFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -452,4 +453,17 @@ TEST_F(TuStpFx, AUserLimitOfTheTravelSurvivesALoadThatCanReachIt) {
   frm->LoadMemFile(shorter);  // 18 mm is beyond the new tuner
   EXPECT_EQ(TunerImage().MaxStepsUsed(), 3000);
   EXPECT_DOUBLE_EQ(TunerState().TravelMm, 15);
+}
+
+TEST_F(TuStpFx, TheMeasurementLoopReachesItThroughTheRegistry) {
+  Forms().Set(TFormId::RzTuStpFrm, frm.get());
+  ITunerSetupWindow* t = FormAs<ITunerSetupWindow>(TFormId::RzTuStpFrm);
+  ASSERT_EQ(t, static_cast<ITunerSetupWindow*>(frm.get()));
+  auto* pages = frm->findChild<QTabWidget*>();
+  ASSERT_NE(pages, nullptr);
+  t->EnablePageControl(false);
+  EXPECT_FALSE(pages->isEnabled());
+  t->EnablePageControl(true);
+  EXPECT_TRUE(pages->isEnabled());
+  Forms().Set(TFormId::RzTuStpFrm, nullptr);
 }
