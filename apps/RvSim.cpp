@@ -1,9 +1,11 @@
+#include "charts/DisplayWindow.h"
 #include "device/Program.h"
 #include "platform/BuildKind.h"
 #include "tuner/TunerForms.h"
 
 int main(int argc, char** argv) {
   SetBuildKind(BuildKind::Simulation);
+  InstallDisplayWindows();
   RegisterTunerForms();
   return RunControlProgram(argc, argv);
 }

@@ -186,9 +186,9 @@ class TGDisplForm : public QWidget, public IDisplayWindow {
   std::string Caption() const;
   void RecreateDisplay(OxInterv TX, TDispInterv TY);
   void SaveAllDisplSettings();
-  void WriteStp(IniFile& Ini, int32_t N);
+  void WriteStp(IniFile& Ini, int32_t N) override;
   void ReadStp(IniFile& Ini, const std::string& Section);
-  void ClipbToBmp();
+  void ClipbToBmp() override;
   void SaveAttrib();
   void FormToUnitAtrib();
   const TDrawAttrib& GetFormAtrib(int32_t i) const;

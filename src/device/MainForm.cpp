@@ -81,6 +81,7 @@ const TControlState kDeviceStartStates[] = {
     {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
     {"miShowAllRz", 0, -1},  {"miReinstall", 1, -1},    {"Model1", 0, -1},
     {"miCanBus", -1, 0},     {"miComPort", -1, 1},      {"miMakeCfg", -1, 0},
+    {"miNewDisp", -1, 0},    {"sbNewDisp", -1, 0},
 };
 
 // ---- first-run files ----------------------------------------------------------
@@ -145,6 +146,14 @@ void TForm1::CreateControls() {
     return m;
   };
 
+  QMenu* file = submenu(nullptr, "miFile", "&File");
+  QAction* exit = item(file, "miExit", "E&xit");
+  exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  connect(exit, &QAction::triggered, this, [this] { miExitClick(); });
+  QAction* exitNoIni = item(file, "miExitNoIni", "Exit (no setup)");
+  exitNoIni->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+  connect(exitNoIni, &QAction::triggered, this, [this] { miExitNoIniClick(); });
+
   QMenu* commun = submenu(nullptr, "miCommun", "&Communication");
   item(commun, "miComPort", "&COM Port...");
   item(commun, "miCanBus", "&CAN Bus");
@@ -179,15 +188,42 @@ void TForm1::CreateControls() {
   connect(more, &QMenu::aboutToShow, this, [this] { More1Click(); });
 
   QMenu* tuner = submenu(nullptr, "miTuner", "T&uner");
-  item(tuner, "miAutoT", "&Autotune  (OFF)");
+  connect(item(tuner, "miAutoT", "&Autotune  (OFF)"), &QAction::triggered, this,
+          [this] { miAtActiveClick(); });
+  connect(item(tuner, "miAtActive", "&Active"), &QAction::triggered, this,
+          [this] { miAtActiveClick(); });
+  connect(tuner, &QMenu::aboutToShow, this, [this] { miTunerClick(); });
   item(tuner, "miMrefresh", "&Motors Refresh");
 
   QMenu* view = submenu(nullptr, "View2", "&View");
+  QAction* sysInfo = item(view, "miSysInfo", "&System Info");
+  sysInfo->setCheckable(true);
+  connect(sysInfo, &QAction::triggered, this, [this] { miSysInfoClick(); });
   item(view, "miViewDbg", "&Debug Window");
   item(view, "miShowAllRz", "Show &All Units");
-  item(view, "Model1", "Mode&l");
+  connect(item(view, "Model1", "Mode&l"), &QAction::triggered, this, [this] { Model1Click(); });
+  connect(view, &QMenu::aboutToShow, this, [this] { View2Click(); });
   submenu(view, "miStyle", "&Style");
   item(view, "miFormColor", "&Main Window Color...");
+
+  QMenu* window = submenu(nullptr, "miWindow", "&Window");
+  connect(item(window, "miNewDisp", "&New Display"), &QAction::triggered, this,
+          [this] { miNewDispClick(); });
+  connect(item(window, "Cascade1", "&Cascade"), &QAction::triggered, MdiArea_,
+          &QMdiArea::cascadeSubWindows);
+  connect(item(window, "TileHoriz1", "Tile &Horizontally"), &QAction::triggered, this,
+          [this] { TileHoriz1Click(); });
+  connect(item(window, "TileVert1", "Tile &Vertically"), &QAction::triggered, MdiArea_,
+          &QMdiArea::tileSubWindows);
+  window->addSeparator();
+  QAction* blank = item(window, "Blank1", "&Blank All");
+  blank->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(blank, &QAction::triggered, this, [this] { BlankAll(); });
+  QAction* redraw = item(window, "Redraw1", "&Redraw");
+  redraw->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(redraw, &QAction::triggered, this, [this] { Redraw1Click(); });
+  connect(item(window, "miCloseAll", "C&lose All"), &QAction::triggered, this,
+          [this] { miCloseAllClick(); });
 
   QMenu* vyroba = submenu(nullptr, "miVyroba", "Vyvoj a vyroba");
   item(vyroba, "miBrCastDbg", "&Broadcast Debug");
@@ -208,6 +244,8 @@ void TForm1::CreateControls() {
   QToolBar* tb1 = toolBar("ToolBar1", "Standard");
   connect(button(tb1, "sbRun1", "Run", true), &QAction::triggered, this, [this] { miSweepClick(); });
   connect(button(tb1, "sbRzStop", "Stop"), &QAction::triggered, this, [this] { RzStop1Click(); });
+  connect(button(tb1, "sbNewDisp", "New Display"), &QAction::triggered, this,
+          [this] { miNewDispClick(); });
   button(tb1, "sbReinst", "Reinstall");
   button(tb1, "sbTun", "Tuner");
   QToolBar* sig = toolBar("tbSignl", "Signal");
@@ -293,6 +331,7 @@ void TForm1::FormCreate() {
   // A missing or unreadable file gives an empty setup: everything starts
   // from its defaults.
   AutoIniFile = std::make_unique<IniFile>(GetAutoIniFilepath());
+  ReadMainSettings(*AutoIniFile);
 
   ApplyStartControlStates();
 
@@ -381,15 +420,6 @@ void TForm1::LoadDisplStp(IniFile& Ini) {
 }
 
 // ---- settings -----------------------------------------------------------------
-
-void TForm1::WriteMainSettings(IniFile& Ini, const std::string& Info) {
-  // Every part writes its own section; an error of one part does not keep
-  // the others from being written.
-  try {
-    RzWinObj().WriteStp(1, Ini, Info);
-  } catch (const std::exception&) {
-  }
-}
 
 std::string TForm1::WriteBackupSetup() {
   if (UserDir.empty()) return {};

@@ -89,8 +89,13 @@ class TForm1 : public QMainWindow {
   // (or the backup setup) as the user chose.
   bool FormClose();
 
-  // Writes the whole setup into Ini with the setup comment Info.
+  // Writes the whole setup into Ini with the setup comment Info: the
+  // sections of other units' device setups are kept, everything else is
+  // written anew, part after part in the fixed order (MainFormSettings.cpp).
   void WriteMainSettings(IniFile& Ini, const std::string& Info);
+  // Reads the main form's own section "RuvexForm" (window, colour, pictures,
+  // paths, DDE, the stored run and send states of the units).
+  void ReadMainSettings(IniFile& Ini);
   // The setup written at exit without saving: "BackupSetups/" in the user
   // folder + the automatic file's name without extension + the date-time
   // suffix with seconds + ".stp". Returns its path ("" when not written).
@@ -120,6 +125,19 @@ class TForm1 : public QMainWindow {
   int RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError, const std::string& Msg);
   // The signal tool bar after a waveform change.
   void ShowWaveformButtons();
+
+  // ---- menu commands (MainFormCommands.cpp) ----
+  void miExitClick();
+  void miExitNoIniClick();
+  void miNewDispClick();
+  void TileHoriz1Click();
+  void Redraw1Click();
+  void miCloseAllClick();
+  void miSysInfoClick();
+  void Model1Click();
+  void View2Click();
+  void miTunerClick();
+  void miAtActiveClick();
 
   // ---- measurement loop (MainFormLoop.cpp) ----
   void miSweepClick();
@@ -187,6 +205,7 @@ class TForm1 : public QMainWindow {
   bool CfgExists = false;      // "Ruvex.cfg" exists in the user folder
   TStatusAll RunStatBuf, SendStatBuf;
   int CanSpeed = 0;
+  uint8_t CanHW = 0;           // CAN hardware flag: kept and written back only
   uint8_t DdeDelim = 0;        // DDE field delimiter 0..3
   TColor BkgColor = 0;         // main window colour of the settings
   bool WriteIni = false;       // closing asks whether to save the setup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "device/Forms.h"
@@ -40,9 +41,21 @@ class IDisplayWindow {
   virtual void RefreshXaxis() = 0;
   // sbBlank, sbRedraw, sbClearGo, sbPersist and the window's menu items.
   virtual void EnableControls(bool Value) = 0;
+  // Its section "DForm_" + N of a setup file (N: its MDI child index from 0).
+  virtual void WriteStp(IniFile& Ini, int32_t N) = 0;
+  // Paste Picture: the clipboard's picture into the chart.
+  virtual void ClipbToBmp() = 0;
 };
 
 // The result panel (TRvResForm) and the small results window (TRvSmallFrm).
+// A window that keeps its own section of the setup files.
+class ISetupWindow {
+ public:
+  virtual ~ISetupWindow() = default;
+  virtual void WriteStp(IniFile& Ini) = 0;
+  virtual void ReadStp(IniFile& Ini) = 0;
+};
+
 class IResultWindow {
  public:
   virtual ~IResultWindow() = default;

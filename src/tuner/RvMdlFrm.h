@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/MeasRecord.h"
+#include "device/WindowLinks.h"
 #include "tuner/SimUnit.h"
 #include "tuner/TunerModel.h"
 
@@ -34,7 +35,7 @@ inline constexpr int kDutMatch = 1;
 inline constexpr int kDutAnimated = 2;
 inline constexpr int kDutChart = 3;
 
-class TRvMdl : public QDialog {
+class TRvMdl : public QDialog, public ISetupWindow {
   Q_OBJECT
 
  public:
@@ -84,8 +85,8 @@ class TRvMdl : public QDialog {
   void bHelpClick();
 
   // Section "Model".
-  void WriteStp(IniFile& Ini);
-  void ReadStp(IniFile& Ini);
+  void WriteStp(IniFile& Ini) override;
+  void ReadStp(IniFile& Ini) override;
 
   int DutType() const;
   void SetDutType(int Type);

@@ -22,7 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class TRzTuStpFrm : public QWidget, public ITunerSetupWindow {
+class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindow {
   Q_OBJECT
 
  public:
@@ -70,8 +70,8 @@ class TRzTuStpFrm : public QWidget, public ITunerSetupWindow {
   void pcTuStpChange();
 
   // Section "TuStpFrm".
-  void WriteStp(IniFile& Ini);
-  void ReadStp(IniFile& Ini);
+  void WriteStp(IniFile& Ini) override;
+  void ReadStp(IniFile& Ini) override;
 
   // ---- controls ----
   QTabWidget* pcTuStp = nullptr;

@@ -1,0 +1,122 @@
+// Menu commands of the main form: leaving the program, the display windows
+// and their arrangement, the tuner setup and model windows, autotune on/off.
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "device/Catalogue.h"
+#include "device/CommandLayer.h"
+#include "device/Forms.h"
+#include "device/MainForm.h"
+#include "device/TunerState.h"
+#include "device/WindowLinks.h"
+#include "platform/BuildKind.h"
+
+namespace {
+
+
+void ToggleForm(TFormId id) {
+  QWidget* w = Forms().Get(id);
+  if (!w) return;
+  if (w->isVisible()) {
+    w->hide();
+  } else {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+bool FormVisible(TFormId id) {
+  const QWidget* w = Forms().Get(id);
+  return w && w->isVisible();
+}
+
+}  // namespace
+
+void TForm1::miExitClick() {
+  WriteIni = true;
+  close();
+}
+
+void TForm1::miExitNoIniClick() {
+  WriteIni = false;
+  close();
+}
+
+void TForm1::miNewDispClick() {
+  if (MainFormHooks().CreateDisplay) MainFormHooks().CreateDisplay(*this, nullptr, "");
+}
+
+void TForm1::TileHoriz1Click() {
+  // One window under the other, each the full width of the client area.
+  const QList<QMdiSubWindow*> subs = MdiArea_->subWindowList();
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* s : subs)
+    if (s->isVisible() && !s->isMinimized()) shown.push_back(s);
+  if (shown.empty()) return;
+  const QRect area = MdiArea_->viewport()->rect();
+  const int h = std::max(area.height() / static_cast<int>(shown.size()), 1);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->showNormal();
+    shown[i]->setGeometry(0, static_cast<int>(i) * h, area.width(), h);
+  }
+}
+
+void TForm1::Redraw1Click() {
+  ClearRasters(false);
+  ShowLastSweep();
+}
+
+void TForm1::miCloseAllClick() {
+  for (QMdiSubWindow* sub : MdiArea_->subWindowList()) {
+    if (dynamic_cast<IDisplayWindow*>(sub->widget())) sub->close();
+  }
+}
+
+void TForm1::miSysInfoClick() { ToggleForm(TFormId::RzTuStpFrm); }
+
+void TForm1::Model1Click() {
+  if (!IsSimBuild()) return;
+  if (QWidget* w = Forms().Get(TFormId::RvMdl)) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void TForm1::View2Click() {
+  if (QAction* a = Action("miSysInfo")) a->setChecked(FormVisible(TFormId::RzTuStpFrm));
+}
+
+void TForm1::miTunerClick() {
+  if (!IsSimBuild()) return;
+  const bool on = TunerState().AtActive != 0;
+  if (QAction* a = Action("miAutoT")) {
+    a->setCheckable(true);
+    a->setChecked(on);
+    a->setText(on ? "&Autotune  (ON)" : "&Autotune  (OFF)");
+  }
+  if (QAction* a = Action("miAtActive")) {
+    a->setCheckable(true);
+    a->setChecked(on);
+    a->setText(on ? "&Active  (YES)" : "&Active  (NO)");
+  }
+}
+
+void TForm1::miAtActiveClick() {
+  if (!IsSimBuild()) return;
+  const std::string name = "Autotune ON/OFF";
+  if (CommandDisabled(kCodeAutotune)) {
+    ReportCommandResult(name, CmdResultDisabled);
+    return;
+  }
+  const bool on = TunerState().AtActive == 0;
+  const int r = SendAutotuneOnOff(on);
+  if (r == CmdResultOk) TunerState().AtActive = on ? 1 : 0;
+  if (ITunerSetupWindow* t = FormAs<ITunerSetupWindow>(TFormId::RzTuStpFrm)) t->UpdateAtParams();
+  miTunerClick();
+  ReportCommandResult(name, r);
+}
