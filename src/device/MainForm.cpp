@@ -1,5 +1,7 @@
 #include "device/MainForm.h"
 
+#include "platform/AsciiText.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,18 +88,6 @@ const TControlState kDeviceStartStates[] = {
 
 // ---- first-run files ----------------------------------------------------------
 
-bool MatchesNoCase(const std::string& name, const std::string& prefix, const std::string& suffix) {
-  if (name.size() < prefix.size() + suffix.size()) return false;
-  auto eq = [](const std::string& a, size_t pos, const std::string& b) {
-    for (size_t i = 0; i < b.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[pos + i])) !=
-          std::tolower(static_cast<unsigned char>(b[i])))
-        return false;
-    }
-    return true;
-  };
-  return eq(name, 0, prefix) && eq(name, name.size() - suffix.size(), suffix);
-}
 
 void CopyMatching(const std::string& fromDir, const std::string& toDir, const std::string& prefix,
                   const std::string& suffix) {
@@ -105,7 +95,7 @@ void CopyMatching(const std::string& fromDir, const std::string& toDir, const st
   for (fs::directory_iterator it(fromDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string name = it->path().filename().string();
-    if (!MatchesNoCase(name, prefix, suffix)) continue;
+    if (!StartsEndsAscii(name, prefix, suffix)) continue;
     if (fs::exists(FindFileNoCase(toDir, name), ec)) continue;
     std::error_code copyEc;
     fs::copy_file(it->path(), fs::path(toDir) / name, fs::copy_options::skip_existing, copyEc);

@@ -77,7 +77,7 @@ std::optional<TFixPar> TFixPar::Decode(const uint8_t* p, size_t n) {
   f.TempChnl = p[168];
   f.TempRng = p[169];
   std::copy(p + 170, p + 175, f.KodId.begin());
-  std::copy(p + 175, p + 195, f.Spec.begin());
+  std::copy(p + 175, p + 195, f.UnitBytes.begin());
   return f;
 }
 
@@ -106,7 +106,7 @@ void TFixPar::Encode(uint8_t* out) const {
   out[168] = TempChnl;
   out[169] = TempRng;
   std::copy(KodId.begin(), KodId.end(), out + 170);
-  std::copy(Spec.begin(), Spec.end(), out + 175);
+  std::copy(UnitBytes.begin(), UnitBytes.end(), out + 175);
 }
 
 // ---- TVarPar ---------------------------------------------------------------

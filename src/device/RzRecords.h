@@ -61,7 +61,7 @@ struct TFixPar {
   uint8_t TempChnl = 0;
   uint8_t TempRng = 0;
   std::array<uint8_t, 5> KodId{};
-  std::array<uint8_t, 20> Spec{};  // unit-specific bytes
+  std::array<uint8_t, 20> UnitBytes{};  // unit-specific bytes
 
   static constexpr size_t kSize = 195;
   static std::optional<TFixPar> Decode(const uint8_t* p, size_t n);

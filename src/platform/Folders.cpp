@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "platform/AsciiText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -21,15 +22,6 @@ std::string EnvValue(const char* name) {
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s.push_back('/');
   return s;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
 }
 
 // A folder that belongs to us and that nobody else may enter or change.

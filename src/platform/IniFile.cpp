@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,15 +23,6 @@ std::string_view TrimView(std::string_view s) {
   size_t e = s.size();
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
 }
 
 // A line that names a section: "[name]" (text after the "]" is ignored; a
@@ -259,21 +252,21 @@ std::string IniFile::ToText() const {
 IniFile::Section* IniFile::FindSection(std::string_view name) {
   name = TrimView(name);
   for (auto& s : sections_)
-    if (SameText(s.name, name)) return &s;
+    if (SameTextAscii(s.name, name)) return &s;
   return nullptr;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
   name = TrimView(name);
   for (const auto& s : sections_)
-    if (SameText(s.name, name)) return &s;
+    if (SameTextAscii(s.name, name)) return &s;
   return nullptr;
 }
 
 const IniFile::Entry* IniFile::FindEntry(const Section& s, std::string_view key) {
   key = TrimView(key);
   for (const auto& e : s.entries)
-    if (!e.key.empty() && SameText(e.key, key)) return &e;
+    if (!e.key.empty() && SameTextAscii(e.key, key)) return &e;
   return nullptr;
 }
 
@@ -331,7 +324,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     s = &sections_.back();
   }
   for (auto& e : s->entries) {
-    if (!e.key.empty() && SameText(e.key, k)) {
+    if (!e.key.empty() && SameTextAscii(e.key, k)) {
       if (e.value == v) return;
       e.value = v;
       e.raw = e.key + "=" + v;
@@ -380,7 +373,7 @@ std::vector<std::string> IniFile::ReadSections() const {
   for (const auto& s : sections_) {
     bool seen = false;
     for (const auto& n : r)
-      if (SameText(n, s.name)) seen = true;
+      if (SameTextAscii(n, s.name)) seen = true;
     if (!seen) r.push_back(s.name);
   }
   return r;
@@ -394,7 +387,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     if (e.key.empty()) continue;
     bool seen = false;
     for (const auto& n : r)
-      if (SameText(n, e.key)) seen = true;
+      if (SameTextAscii(n, e.key)) seen = true;
     if (!seen) r.push_back(e.key);
   }
   return r;
@@ -415,7 +408,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
 void IniFile::EraseSection(std::string_view section) {
   section = TrimView(section);
   for (size_t i = 0; i < sections_.size();) {
-    if (SameText(sections_[i].name, section)) {
+    if (SameTextAscii(sections_[i].name, section)) {
       sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
       modified_ = true;
     } else {
@@ -428,9 +421,9 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   section = TrimView(section);
   key = TrimView(key);
   for (auto& s : sections_) {
-    if (!SameText(s.name, section)) continue;
+    if (!SameTextAscii(s.name, section)) continue;
     for (size_t i = 0; i < s.entries.size();) {
-      if (!s.entries[i].key.empty() && SameText(s.entries[i].key, key)) {
+      if (!s.entries[i].key.empty() && SameTextAscii(s.entries[i].key, key)) {
         s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(i));
         modified_ = true;
       } else {

@@ -1,4 +1,5 @@
 #include "shared/Files.h"
+#include "platform/AsciiText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,15 +21,6 @@ size_t NameStart(const std::string& fileName) {
   size_t i = fileName.size();
   while (i > 0 && !IsSep(fileName[i - 1])) --i;
   return i;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
 }
 
 std::string NameAndExt(const std::string& fileName) { return fileName.substr(NameStart(fileName)); }

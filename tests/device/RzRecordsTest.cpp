@@ -72,8 +72,8 @@ TEST(RzRecords, FixParDecodesFieldByFieldAndEncodesTheSameBytes) {
   EXPECT_EQ(f->TempChnl, 4);
   EXPECT_EQ(f->TempRng, 2);
   EXPECT_EQ(f->KodId[4], 0xA4);
-  EXPECT_EQ(f->Spec[0], 1);
-  EXPECT_EQ(f->Spec[19], 20);
+  EXPECT_EQ(f->UnitBytes[0], 1);
+  EXPECT_EQ(f->UnitBytes[19], 20);
 
   Bytes out(TFixPar::kSize, 0xEE);
   f->Encode(out.data());
