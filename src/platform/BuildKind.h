@@ -8,3 +8,16 @@ void SetBuildKind(BuildKind kind);
 BuildKind GetBuildKind();
 inline bool IsSimBuild() { return GetBuildKind() == BuildKind::Simulation; }
 inline bool IsDeviceBuild() { return GetBuildKind() == BuildKind::Device; }
+
+// Sets the build kind for the lifetime of the object and puts the previous
+// one back (tests of both builds in one binary).
+class BuildKindScope {
+ public:
+  explicit BuildKindScope(BuildKind kind) : old_(GetBuildKind()) { SetBuildKind(kind); }
+  ~BuildKindScope() { SetBuildKind(old_); }
+  BuildKindScope(const BuildKindScope&) = delete;
+  BuildKindScope& operator=(const BuildKindScope&) = delete;
+
+ private:
+  BuildKind old_;
+};

@@ -575,14 +575,6 @@ TEST_F(CommandLayerTest, StopDeviceOrAbort) {
 
 namespace {
 
-class BuildKindScope {
- public:
-  explicit BuildKindScope(BuildKind k) : old_(GetBuildKind()) { SetBuildKind(k); }
-  ~BuildKindScope() { SetBuildKind(old_); }
-
- private:
-  BuildKind old_;
-};
 
 }  // namespace
 

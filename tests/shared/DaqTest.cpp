@@ -6,14 +6,6 @@
 
 namespace {
 
-class BuildKindScope {
- public:
-  explicit BuildKindScope(BuildKind k) : old_(GetBuildKind()) { SetBuildKind(k); }
-  ~BuildKindScope() { SetBuildKind(old_); }
-
- private:
-  BuildKind old_;
-};
 
 }  // namespace
 

@@ -20,14 +20,6 @@
 
 namespace {
 
-class BuildKindScope {
- public:
-  explicit BuildKindScope(BuildKind k) : old_(GetBuildKind()) { SetBuildKind(k); }
-  ~BuildKindScope() { SetBuildKind(old_); }
-
- private:
-  BuildKind old_;
-};
 
 // A port that remembers every open and answers the connection test from a
 // table of baud indexes.
