@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // A port that remembers every open and answers the connection test from a
 // table of baud indexes.
 class FakeLink : public IComPortLink {
