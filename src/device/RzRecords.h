@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,14 +23,35 @@ inline constexpr size_t kShortStrBytes = kShortStrChars + 1;
 
 // Byte helpers of the records (little-endian, unaligned).
 namespace rzbytes {
-uint16_t GetU16(const uint8_t* p);
-int16_t GetI16(const uint8_t* p);
-int32_t GetI32(const uint8_t* p);
-double GetF64(const uint8_t* p);
-void PutU16(uint8_t* p, uint16_t v);
-void PutI16(uint8_t* p, int16_t v);
-void PutI32(uint8_t* p, int32_t v);
-void PutF64(uint8_t* p, double v);
+// Little-endian numbers at any byte position. On a little-endian host the
+// bytes are the number's own; elsewhere they are assembled byte by byte.
+template <typename T>
+inline T GetLE(const uint8_t* p) {
+  std::array<uint8_t, sizeof(T)> b;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(b.data(), p, sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
+  }
+  return std::bit_cast<T>(b);
+}
+template <typename T>
+inline void PutLE(uint8_t* p, T v) {
+  const auto b = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, b.data(), sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) p[i] = b[sizeof(T) - 1 - i];
+  }
+}
+inline uint16_t GetU16(const uint8_t* p) { return GetLE<uint16_t>(p); }
+inline int16_t GetI16(const uint8_t* p) { return GetLE<int16_t>(p); }
+inline int32_t GetI32(const uint8_t* p) { return GetLE<int32_t>(p); }
+inline double GetF64(const uint8_t* p) { return GetLE<double>(p); }
+inline void PutU16(uint8_t* p, uint16_t v) { PutLE(p, v); }
+inline void PutI16(uint8_t* p, int16_t v) { PutLE(p, v); }
+inline void PutI32(uint8_t* p, int32_t v) { PutLE(p, v); }
+inline void PutF64(uint8_t* p, double v) { PutLE(p, v); }
 // A short string of room `chars` at p (length byte first, limited to chars).
 std::string GetShortStr(const uint8_t* p, size_t chars = kShortStrChars);
 // Writes at most `chars` characters of s, the unused room zero-filled.

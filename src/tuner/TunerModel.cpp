@@ -522,11 +522,11 @@ void TTunerModel::SearchStubPair(const complex& G) {
   // through the source-side stub and the inner section.
   auto A = [&](double y) { return Through(Gl, StubTwoPort(y, false)); };
   auto SrcNet = [&](double x) { return CascadeTwoPorts(StubTwoPort(x, false), inner); };
-  auto Bx = [&](double x) { return ThroughB(Gs, SrcNet(x)); };
+  auto Bx = [&](const TSmatrix& net) { return ThroughB(Gs, net); };
   auto Err = [](const complex& b, const complex& a) { return ComplexSqrAbs(ComplexSub(b, Conj(a))); };
-  // Input reflection with the pair at (x, y) and the load side A(y).
-  auto InputReflection = [&](double x, const complex& ay) {
-    const complex atSource = Through(ay, SrcNet(x));
+  // Input reflection through the source-side network with the load side ay.
+  auto InputReflection = [&](const TSmatrix& net, const complex& ay) {
+    const complex atSource = Through(ay, net);
     return pair23 ? Through(atSource, T) : atSource;
   };
 
@@ -536,7 +536,7 @@ void TTunerModel::SearchStubPair(const complex& G) {
   std::array<complex, 51> As, Bs;
   for (int k = 0; k <= n; ++k) {
     As[static_cast<size_t>(k)] = A(k * h);
-    Bs[static_cast<size_t>(k)] = Bx(k * h);
+    Bs[static_cast<size_t>(k)] = Bx(SrcNet(k * h));
   }
   double best = kMaxSearchError;
   int bi = 0, bj = 0;
@@ -550,14 +550,20 @@ void TTunerModel::SearchStubPair(const complex& G) {
       }
     }
 
-  // Fine search around the best grid point.
+  // Fine search around the best grid point. The values at the point reached
+  // are carried from round to round; only the trial points are computed.
   double x = bi * h, y = bj * h;
   double hx = h, hy = h;
   const double s = State_.MinStep / 10.0 * Img_.MmPerStep();
+  complex ay = A(y);
+  TSmatrix netx = SrcNet(x);
+  complex bx = Bx(netx);
   for (int round = 1;; ++round) {
     const double xn = ClampReal(0.0, x + hx, H);
     const double yn = ClampReal(0.0, y + hy, H);
-    const complex ay = A(y), ayn = A(yn), bx = Bx(x), bxn = Bx(xn);
+    const complex ayn = A(yn);
+    const TSmatrix netxn = SrcNet(xn);
+    const complex bxn = Bx(netxn);
     const double errs[4] = {Err(bx, ay), Err(bx, ayn), Err(bxn, ay), Err(bxn, ayn)};
     int winner = -1;
     best = kMaxSearchError;
@@ -572,9 +578,16 @@ void TTunerModel::SearchStubPair(const complex& G) {
     if (keepX) hx = -hx / 2.0;
     if (keepY) hy = -hy / 2.0;
     // Move to the chosen point.
-    x = keepX ? x : xn;
-    y = keepY ? y : yn;
-    const double R = ComplexSqrAbs(InputReflection(x, keepY ? ay : ayn));
+    if (!keepX) {
+      x = xn;
+      netx = netxn;
+      bx = bxn;
+    }
+    if (!keepY) {
+      y = yn;
+      ay = ayn;
+    }
+    const double R = ComplexSqrAbs(InputReflection(netx, ay));
     if (R < 2.5e-5 || (std::fabs(hx) < s && std::fabs(hy) < s) || round >= State_.MaxIter) break;
   }
 
