@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -129,6 +131,15 @@ void TPaintedDialog::paintEvent(QPaintEvent* event) {
 
 void TPaintedDialog::PaintNow() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Until the window system has mapped a window just shown, its repaints are
+  // dropped; wait for the mapping (briefly), or the note stays blank while
+  // the caller blocks.
+  QElapsedTimer waited;
+  waited.start();
+  while (isVisible() && !testAttribute(Qt::WA_Mapped) && waited.elapsed() < kMapWaitMs) {
+    QThread::msleep(2);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -45,10 +45,13 @@ class TPaintedDialog : public QDialog {
   Q_OBJECT
  public:
   using QDialog::QDialog;
+  // Longest wait for the window system to map a note just shown.
+  static constexpr int kMapWaitMs = 300;
+
   int PaintCount() const { return paints_; }
   // Shows, raises and paints the form at once, before the caller blocks.
   void ShowPainted();
-  // Repaints now.
+  // Repaints now (a form just shown once it is mapped).
   void PaintNow();
 
  protected:

@@ -307,6 +307,7 @@ TEST(QtDialogs, WaitNoteIsVisibleAndPaintedWhenShowNoteReturns) {
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(qt.NoteShown(NoteKind::Wait));
   EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->testAttribute(Qt::WA_Mapped));  // on the screen, not only shown
   EXPECT_GT(note->PaintCount(), 0);
   EXPECT_EQ(note->windowTitle(), QStringLiteral("Wait please..."));
   EXPECT_TRUE(note->windowFlags() & Qt::WindowStaysOnTopHint);
