@@ -86,13 +86,15 @@ std::string RangePrompt(const std::string& Prompt, double Min, double Max) {
   return Prompt + "  (" + RealWithSuffixText(Min) + " to " + RealWithSuffixText(Max) + ")";
 }
 
-// The parsed frequency in Hz of one frequency box, or false on Cancel or a
-// bad text.
-bool AskFrequencyHz(const std::string& prompt, const std::string& valueText, double& hz) {
+// The parsed frequency in Hz of one frequency box, or false on Cancel (with
+// cancelled set) or a bad text.
+bool AskFrequencyHz(const std::string& prompt, const std::string& valueText, double& hz,
+                    bool& cancelled) {
   std::string text;
   int mr = mrCancel;
   InputText(kFreqCaption, prompt, valueText, text, mr);
-  if (mr != mrOk) return false;
+  cancelled = mr != mrOk;
+  if (cancelled) return false;
   return ParseFrequency(text, hz, 'M', 0.0);
 }
 
@@ -100,11 +102,14 @@ bool AskFrequencyHz(const std::string& prompt, const std::string& valueText, dou
 // the caller's unit by fromHz, checked against Min..Max.
 int32_t AskFrequency(const std::string& Prompt, int32_t Value, int32_t Min, bool& Bad,
                      int ClampMode, int32_t Max, std::string (*toText)(int64_t, bool),
-                     int32_t (*fromHz)(double)) {
+                     int32_t (*fromHz)(double), bool* Cancelled) {
   const std::string prompt =
       Prompt + "   (" + toText(Min, false) + " to " + toText(Max, false) + ")";
   double hz = 0;
-  if (!AskFrequencyHz(prompt, toText(Value, false), hz)) {
+  bool cancelled = false;
+  const bool read = AskFrequencyHz(prompt, toText(Value, false), hz, cancelled);
+  if (Cancelled) *Cancelled = cancelled;
+  if (!read) {
     Bad = true;
     return Value;
   }
@@ -211,15 +216,28 @@ bool ParseFrequency(const std::string& Text, double& Value, char DefaultUnit, do
 }
 
 int32_t InputFrequency(const std::string& Prompt, int32_t Value, int32_t Min, bool& Bad,
-                       int ClampMode, int32_t Max) {
+                       int ClampMode, int32_t Max, bool* Cancelled) {
   return AskFrequency(Prompt, Value, Min, Bad, ClampMode, Max, FreqToTextUnit,
-                      [](double hz) { return ScaleToIntLimited(hz); });
+                      [](double hz) { return ScaleToIntLimited(hz); }, Cancelled);
 }
 
 int32_t InputFreqInRange(const std::string& Prompt, int32_t Value, int32_t Min, bool& Bad,
-                         int ClampMode, int32_t Max) {
+                         int ClampMode, int32_t Max, bool* Cancelled) {
   return AskFrequency(Prompt, Value, Min, Bad, ClampMode, Max, FreqIntToText,
-                      [](double hz) { return RoundLimited(std::fabs(hz), 2147483647.0); });
+                      [](double hz) { return RoundLimited(std::fabs(hz), 2147483647.0); },
+                      Cancelled);
+}
+
+int32_t InputFreqUntilValid(const std::string& Prompt, int32_t Value, int32_t Min, int32_t Max,
+                            bool InHz, bool& Cancelled) {
+  for (;;) {
+    bool bad = false;
+    const int32_t v = InHz ? InputFreqInRange(Prompt, Value, Min, bad, 0, Max, &Cancelled)
+                           : InputFrequency(Prompt, Value, Min, bad, 0, Max, &Cancelled);
+    if (Cancelled) return Value;
+    if (!bad) return v;
+    ShowMessage(kFreqReEnterText);
+  }
 }
 
 void ShowTimedMessage(const std::string& Text, int LifeTimeMs) {

@@ -56,12 +56,23 @@ bool ParseFrequency(const std::string& Text, double& Value, char DefaultUnit, do
 // Frequency input for values in units of 10 Hz ("Enter Freq (+ suffix h=Hz k
 // M G T; none=MHz)"). Cancel or a bad text keeps Value with Bad true; an
 // answer outside Min..Max sets Bad and gives the limited answer when
-// ClampMode = 1, else Value.
+// ClampMode = 1, else Value. Cancelled (when given) tells Cancel apart from a
+// bad answer.
 int32_t InputFrequency(const std::string& Prompt, int32_t Value, int32_t Min, bool& Bad,
-                       int ClampMode, int32_t Max);
+                       int ClampMode, int32_t Max, bool* Cancelled = nullptr);
 // The same for values in Hz.
 int32_t InputFreqInRange(const std::string& Prompt, int32_t Value, int32_t Min, bool& Bad,
-                         int ClampMode, int32_t Max);
+                         int ClampMode, int32_t Max, bool* Cancelled = nullptr);
+
+// The text shown before a frequency is asked again.
+inline constexpr const char* kFreqReEnterText =
+    "Error: Bad input or out of bounds.\r\nPlease re-enter.";
+
+// Asks a frequency (in Hz when InHz, else in units of 10 Hz) until the answer
+// is good and within Min..Max, showing kFreqReEnterText after each bad one.
+// Cancel ends the loop: Value comes back with Cancelled true.
+int32_t InputFreqUntilValid(const std::string& Prompt, int32_t Value, int32_t Min, int32_t Max,
+                            bool InHz, bool& Cancelled);
 
 // Shows Text in the "Wait..." message for LifeTimeMs (limited to 0..10000)
 // while the caller blocks.

@@ -335,6 +335,76 @@ TEST(InputFreqInRange, HertzValuesAndAbsoluteResult) {
   }
 }
 
+TEST(InputFrequency, CancelIsToldApartFromABadAnswer) {
+  struct Case {
+    std::string answer;  // for the range in Hz; the 10 Hz range takes tenHzAnswer
+    std::string tenHzAnswer;
+    bool bad;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"5", "2460", false, false},
+      {"nonsense", "nonsense", true, false},
+      {"50M", "9G", true, false},
+      {"<cancel>", "<cancel>", true, true},
+  };
+  for (bool inHz : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string& answer = inHz ? c.answer : c.tenHzAnswer;
+      SCOPED_TRACE(answer + (inHz ? " (Hz)" : " (10 Hz)"));
+      ScopedDialogs dlg;
+      answer == "<cancel>" ? dlg.QueueInputCancel() : dlg.QueueInput(answer);
+      bool bad = !c.bad, cancelled = !c.cancelled;
+      if (inHz)
+        InputFreqInRange("F", 1000000, 10000, bad, 0, 10000000, &cancelled);
+      else
+        InputFrequency("F", 245000000, 240000000, bad, 0, 250000000, &cancelled);
+      EXPECT_EQ(bad, c.bad);
+      EXPECT_EQ(cancelled, c.cancelled);
+    }
+  }
+}
+
+TEST(InputFreqUntilValid, AsksAgainAfterEachBadAnswerAndCancelGetsOut) {
+  struct Case {
+    bool inHz;
+    std::vector<std::string> answers;  // "<cancel>" for Cancel
+    int32_t expect;
+    bool cancelled;
+    size_t reEnters;
+  };
+  // Hz: 1 MHz in 10 kHz .. 10 MHz; 10 Hz units: 2.45 GHz in 2.4 .. 2.5 GHz.
+  const Case cases[] = {
+      {true, {"5"}, 5000000, false, 0},
+      {true, {"nonsense", "50M", "2"}, 2000000, false, 2},
+      {true, {"<cancel>"}, 1000000, true, 0},
+      {true, {"50M", "<cancel>"}, 1000000, true, 1},  // the user always gets out
+      {true, {"1M"}, 1000000, false, 0},               // the same value again is good
+      {false, {"2460"}, 246000000, false, 0},
+      {false, {"9G", "2.41G"}, 241000000, false, 1},
+      {false, {"x", "<cancel>"}, 245000000, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.front() + (c.inHz ? " (Hz)" : " (10 Hz)"));
+    ScopedDialogs dlg;
+    for (const std::string& a : c.answers)
+      a == "<cancel>" ? dlg.QueueInputCancel() : dlg.QueueInput(a);
+    for (size_t i = 0; i < c.reEnters; ++i) dlg.QueueMessage(mrOk);
+    bool cancelled = !c.cancelled;
+    const int32_t v =
+        c.inHz ? InputFreqUntilValid("Subst", 1000000, 10000, 10000000, true, cancelled)
+               : InputFreqUntilValid("Subst", 245000000, 240000000, 250000000, false, cancelled);
+    EXPECT_EQ(v, c.expect);
+    EXPECT_EQ(cancelled, c.cancelled);
+    EXPECT_EQ(dlg.MessageTexts(), std::vector<std::string>(c.reEnters, kFreqReEnterText));
+    const auto in = dlg.CallsOf(CallKind::Input);
+    ASSERT_EQ(in.size(), c.answers.size());
+    for (const auto& call : in) EXPECT_EQ(call.inputText, in[0].inputText);  // old value offered
+    EXPECT_EQ(dlg.PendingAnswers(), 0u);
+    EXPECT_FALSE(dlg.Unexpected());
+  }
+}
+
 TEST(ShowTimedMessage, LifeTimeIsLimitedThroughTheSleeper) {
   struct Case {
     int ms;
