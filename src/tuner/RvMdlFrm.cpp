@@ -266,12 +266,16 @@ void TRvMdl::InstallHooks() {
   h.SetFreqText = [this](const std::string& s) { SetText(edFre, s); };
   TunerDerivedHooks().ModelDerivedData = [this] { Model.TU_MdlDerivedData(); };
   SetSimMeasRecordSource([this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
+  // Every run of the measurement loop starts a sampled waveform's block
+  // from its first sample.
+  MainFormHooks().StartSimRecords = [this](TForm1&) { Sim.SetSmpl(true); };
 }
 
 void TRvMdl::RemoveHooks() {
   Model.Hooks = TTunerModelHooks{};
   TunerDerivedHooks().ModelDerivedData = nullptr;
   SetSimMeasRecordSource(nullptr);
+  MainFormHooks().StartSimRecords = nullptr;
 }
 
 void TRvMdl::FormCreate() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -363,6 +364,51 @@ TEST(RvSimStart, NewUserMeasuresFromTheModel) {
   }
   EXPECT_LT(dev.Res.Mag_m, 0.025);
   EXPECT_NEAR(dev.Res.Mag_z, 0.2, 1e-3);
+  forms.FreeAll();
+  forms.ClearFactories();
+  ResetTunerGlobals();
+}
+
+// Run on the main form measures continuously from the model: the sweep fills
+// with the model's records, every run starts a sample block from its first
+// sample, and autotune moves the stubs to a match while the loop runs.
+TEST(RvSimStart, RunFillsTheSweepFromTheModel) {
+  TempHome home;
+  ScopedDialogs dlg;
+  ResetTunerGlobals();
+  TFormRegistry& forms = Forms();
+  forms.ClearFactories();
+  RegisterTunerForms();
+  auto* main = new TForm1();
+  forms.Set(TFormId::Form1, main);
+  forms.CreateForms();
+  TRvMdl* mdl = forms.As<TRvMdl>(TFormId::RvMdl);
+  ASSERT_NE(mdl, nullptr);
+  mdl->Sim.Random = [] { return 0.5; };
+  mdl->Sim.smpl = 7;  // left over from an earlier block
+  TunerState().AtActive = 1;
+  TRzWin& dev = RzWinObj();
+  dev.LastSwp().SetNwanted(20);
+
+  int ticks = 0;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, main, [&] {
+    if (!main->IsSweeping()) return;
+    if (dev.LastSwp().Count() >= 20 || ++ticks > 500) {
+      stopper.stop();
+      main->miSweepClick();
+    }
+  });
+  stopper.start(10);
+  main->miSweepClick();
+
+  EXPECT_FALSE(main->IsSweeping());
+  EXPECT_EQ(mdl->Sim.smpl, 0);
+  EXPECT_EQ(dev.LastSwp().Count(), 20);
+  EXPECT_LT(dev.Res.Mag_m, 0.025);
+  EXPECT_NEAR(dev.Res.Mag_z, 0.2, 1e-3);
+  const TMotPos pos = TunerState().StubPos;
+  EXPECT_GT(pos[0] + pos[1] + pos[2], 0);
   forms.FreeAll();
   forms.ClearFactories();
   ResetTunerGlobals();

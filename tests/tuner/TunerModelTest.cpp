@@ -484,6 +484,26 @@ TEST_F(ModelFx, RoundLimitEndsTheSearch) {
   EXPECT_LT(Residual(L), 0.02);
 }
 
+// A load that the pair matches exactly at a coarse grid point: the fine
+// search keeps the point it chose there instead of stepping on to the trial
+// point beside it. 25 divisions of the 25 mm travel put the grid on whole
+// multiples of 200 steps.
+TEST_F(ModelFx, FineSearchStaysAtTheChosenPoint) {
+  st.Breakup = 25;
+  mdl.TU_FillFreqPars(2.45e9);
+  for (const TMotPos& at : {TMotPos{1200, 1800, 0}, TMotPos{2400, 600, 0}, TMotPos{3000, 3000, 0},
+                            TMotPos{0, 1400, 2200}, TMotPos{0, 800, 3600}}) {
+    SCOPED_TRACE(testing::Message() << at[0] << " " << at[1] << " " << at[2]);
+    const complex L = ReflectionDeembed(ComplexZero, cfRect, mdl.TunerTwoPort(at, 1), cfRect);
+    ASSERT_LT(ComplexAbs(L), 0.99);
+    img.AtPairSel = at[0] == 0 ? 1 : 0;
+    st.TargetPos = {1, 2, 3};
+    mdl.SearchStubPair(ReflectionThroughTwoPort(L, cfRect, img.LineS(3), cfRect));
+    EXPECT_EQ(st.TargetPos, at);
+    EXPECT_LT(Residual(L), 1e-6);
+  }
+}
+
 // A coarse grid of any size works (0 divisions are taken as 1, above 50 as 50).
 TEST_F(ModelFx, GridDivisionsAreLimited) {
   st.AtHyst = 0;
