@@ -71,6 +71,10 @@ TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
     cur->SaveAllDisplSettings();
     cur = Window(0);
     EXPECT_NEAR(Line(*cur), 12, 1e-9) << "new window, round " << round;
+    // A change of kind and back rebuilds the chart as well.
+    for (TDispInterv k : {1, 5, 15, 3, 0}) cur->SelectKind(k);
+    EXPECT_NEAR(Line(*cur), 12, 1e-9) << "kinds changed, round " << round;
+    EXPECT_NEAR(cur->Dspl->LimFdrMag, 0.12, 1e-12) << "kinds changed, round " << round;
   }
   // Back to the unnamed unit: the magnitude again.
   cur->UnitChange(0);

@@ -618,6 +618,12 @@ TEST_F(CatalogueTest, EchoesDecideChunkSizePingAndVersion) {
   EXPECT_EQ(ReadServerVersion(), 0);
   EXPECT_EQ(RzWinObj().SrvInfo.size(), static_cast<size_t>(kRxBufSize));
   EXPECT_TRUE(RzWinObj().SrvInfo == std::string(kRxBufSize, 'v')) << RzWinObj().SrvInfo.substr(0, 20);
+  // One byte more does not fit: the read fails and the old text stays.
+  link_.Reset();
+  RzWinObj().SrvInfo = "old";
+  Answer(Unit(), 43, Bytes(kRxBufSize + 1, 'w'));
+  EXPECT_EQ(ReadServerVersion(), 1);
+  EXPECT_EQ(RzWinObj().SrvInfo, "old");
 
   // The reset: value big-endian from bytes 1..4, status byte 5.
   link_.Reset();

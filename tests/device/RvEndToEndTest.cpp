@@ -9,8 +9,12 @@
 #include <QAction>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/TempHome.h"
 #include "device/Catalogue.h"
@@ -25,6 +29,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
+#include "shared/FileTransfer.h"
 #include "shared/Serial232.h"
 #include "unitsim/UnitModel.h"
 #include "unitsim/UnitSim.h"
@@ -140,6 +145,92 @@ TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {
   IniFile rs(ProgramSettingsDir() + "Rs232.stp");
   EXPECT_EQ(rs.ReadInteger("RS232 setup", "PortNum", -1), 2);
   EXPECT_EQ(rs.ReadInteger("RS232 setup", "BaudRate", -1), 115200);
+}
+
+// The start-up's decisions against the stand-in: the server version read
+// from the line, the upload through the line file transfer and the restart,
+// a full disk on the unit, and the identity error.
+TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
+  struct Row {
+    const char* what;
+    uint16_t version;
+    bool idFail;
+    bool diskFull;
+    std::vector<int> answers;    // message boxes, in order
+    bool upload;                 // a server file is chosen and confirmed
+    std::string report;          // "": no transfer report
+    std::string last;            // the last box
+    bool ends;
+  };
+  const std::string pass =
+      "ULMARO.EXE :   PASS\r\n\r\nRuvex will now be restarted.\r\nVaxilon will now terminate.";
+  const Row rows[] = {
+      {"older server, uploaded", 57, false, false, {mrYes, mrYes, mrOk, mrOk}, true, pass,
+       "Server upload successful.\r\nVaxilon will now terminate.", true},
+      {"older server, disk full", 57, false, true, {mrYes, mrYes, mrOk, mrOk}, true,
+       "ULMARO.EXE :   FAIL (DISK FULL)",
+       "Non-fatal RUVEX initialization fail.\r\nWARNING: Server Ulmaro.exe upload fail.", false},
+      {"newer server, abort", 60, false, false, {mrAbort, mrOk, mrOk}, false, "",
+       "Fatal error in RUVEX initialization process.\r\nVaxilon will now terminate.", true},
+      {"identity error", 59, true, false, {mrOk}, false, "",
+       "Ruvex Identity Error:\r\nRuv.mem or Tun.mem from another unit have been detected in "
+       "RUVEX.\r\nOnly limited set of commands will be enabled.",
+       false},
+  };
+  const std::string server(5000, 'S');
+  const std::string serverPath = home_.Root() + "Ulmaro.exe";
+  ASSERT_TRUE(WriteFile(serverPath, server));
+  const std::string onUnit = home_.Root() + "unit/SRV/ULMARO.EXE";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    form_.reset();
+    T232Close(SerialPort);
+    Reset();
+    InstallDefaultMainFormHooks();
+    std::filesystem::remove(onUnit);
+    unit_.ClearFaults();
+    unit_.Model().Reset();
+    unit_.ClearReceived();
+    unit_.Model().SetServerVersion(r.version);
+    unit_.Model().SetIdFail(r.idFail);
+    if (r.diskFull) unit_.AddFault(UnitFaultSpec(UnitFaultKind::DiskFull, kCodeBlockEnd));
+    dlg_.ClearCalls();
+    for (size_t i = 0; i < r.answers.size(); ++i) {
+      dlg_.QueueMessage(r.answers[i]);
+      if (i == 0 && r.upload) dlg_.QueueOpenFile(serverPath);
+    }
+
+    form_ = std::make_unique<TForm1>();
+    TForm1& f = *form_;
+
+    const auto texts = dlg_.MessageTexts();
+    ASSERT_EQ(texts.size(), r.answers.size());
+    EXPECT_EQ(texts.back(), r.last);
+    if (!r.report.empty()) {
+      EXPECT_EQ(texts[2], "File Transfer Report:\r\n" + r.report);
+    }
+    EXPECT_EQ(f.AbortPgm, r.ends);
+    EXPECT_EQ(f.SaveRzStpEnabled, !r.ends);
+    const bool uploaded = r.upload && !r.diskFull;
+    // The restart code is not answered: the stand-in counts it when it reads it.
+    if (uploaded) {
+      for (int i = 0; i < 100 && unit_.Model().ServerRestarts() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(unit_.Model().ServerRestarts(), uploaded ? 1 : 0);
+    if (uploaded) {
+      EXPECT_EQ(ReadFile(onUnit), server);
+    }
+    if (r.idFail) {
+      const std::string caption = FromQ(f.windowTitle());
+      const std::string mark = " - ID Error!";
+      ASSERT_GT(caption.size(), mark.size());
+      EXPECT_EQ(caption.substr(caption.size() - mark.size()), mark);
+      EXPECT_EQ(f.Color(), 0x43B4F3);
+      EXPECT_FALSE(f.Action("miAutoT")->isEnabled());
+    }
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
 }
 
 }  // namespace

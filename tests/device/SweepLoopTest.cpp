@@ -237,6 +237,7 @@ TEST_F(SweepLoopTest, EndRequestsWithAndWithoutFinishSweep) {
       {"stop, finish on", true, 20, 2, Stop, 0, Pause, 2},
       {"close, finish on", true, 20, 2, Close, 0, Pause, 2},
       {"pause twice, finish on", true, 20, 2, Pause, 3, Pause, 3},
+      {"finish on, silent unit, pause twice", true, 1, 2, Pause, 4, Pause, 4},
       {"finish on, silent unit, then stop", true, 1, 2, Pause, 4, Stop, 4},
       {"finish on, silent unit, then close", true, 1, 2, Pause, 4, Close, 4},
   };

@@ -29,6 +29,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/VersionInfo.h"
 #include "shared/Format.h"
+#include "shared/Serial232.h"
 
 namespace {
 
@@ -427,6 +428,12 @@ TEST_F(UnitStartupTest, MemoryReadFailuresAreReported) {
        {mrOk, mrOk},
        {"Fatal RUVEX initialization fail.\r\nFATAL: Ruvex Memory Read fail (1)", kFatalEnd},
        true},
+      {"variable parameters in the initialisation",
+       "ReadBlock64",
+       {2},
+       {mrOk, mrOk},
+       {"Fatal RUVEX initialization fail.\r\nFATAL: Ruvex Memory Read fail (2)", kFatalEnd},
+       true},
       {"fixed parameters afterwards, retried",
        "ReadFixedParams",
        {0, 1, 0},
@@ -506,6 +513,29 @@ TEST_F(UnitStartupTest, SimulationStartupAndVersionDependentCommands) {
     EXPECT_EQ(link_.calls[link_.calls.size() - 2], "SendHush 0 2 0");
     EXPECT_EQ(link_.calls.back(), "StartStop 0 2 0");
   }
+}
+
+// The simulation build through the real command catalogue: every command is
+// answered at once, nothing goes to the line and nothing is asked.
+TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
+  SetBuildKind(BuildKind::Simulation);
+  ResetState();
+  SetStartupLink(nullptr);
+  T232Close(SerialPort);
+  TForm1 f;
+
+  f.StartDevice();
+
+  SetStartupLink(&link_);
+  EXPECT_TRUE(dlg_.Calls().empty()) << dlg_.Calls()[0].text;
+  EXPECT_FALSE(f.AbortPgm);
+  EXPECT_TRUE(f.SaveRzStpEnabled);
+  EXPECT_FALSE(T232IsOpen(SerialPort));
+  EXPECT_EQ(TunerImage().TunerPresent(), 1);
+  EXPECT_TRUE(f.Action("miTuner")->isEnabled());
+  EXPECT_TRUE(f.Action("sbPuls")->isEnabled());
+  EXPECT_FALSE(RzWinObj().IdFail);
+  EXPECT_EQ(FromQ(f.windowTitle()).find(" - ID Error!"), std::string::npos);
 }
 
 TEST_F(UnitStartupTest, DeviceBuildSetsItsCaptionAndHidesTheTuner) {

@@ -185,6 +185,37 @@ TEST_F(FileTransferTest, BadBlocksAreAnsweredThreeTimesWith41ThenWith1) {
   EXPECT_EQ(answers, (Bytes{41, 41, 41, 1})) << HexBytes(raw);
 }
 
+TEST_F(FileTransferTest, BlocksLongerThanTheBlockSizeAreRefused) {
+  // Each block carries a length and sum that fit its bytes, but holds more
+  // than BlockSize data bytes; the first is longer than the receive buffer.
+  ASSERT_TRUE(WriteFile(srv_ + "long.bin", Data(100)));
+  ASSERT_TRUE(WriteFile(pc_ + "long.bin", "the user's own file"));
+  Unit().SetHandler(kCodeSendFile, [](UnitSim& u, const UnitFrame&) {
+    Bytes out;
+    for (size_t n : {size_t{20000}, size_t{BlockSize} + 1, size_t{2000}, size_t{BlockSize} + 1}) {
+      const std::string d = Data(n);
+      out.insert(out.end(), {128, kCodeStart});
+      for (uint8_t b : UnitSim::MakeBlock(reinterpret_cast<const uint8_t*>(d.data()), n)) {
+        out.push_back(b);
+        if (b == 128) out.push_back(128);
+      }
+      out.insert(out.end(), {128, kCodeBlockEnd});
+    }
+    u.SendRaw(out);
+  });
+  EXPECT_EQ(ReceiveFileFromDevice(Port(), "C:\\SRV\\long.bin", pc_ + "long.bin"), 8);
+  Bytes raw = Unit().Received();
+  for (int i = 0; i < 100 && (raw.empty() || raw.back() != 1); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    raw = Unit().Received();
+  }
+  Bytes answers;
+  for (size_t i = raw.size(); i-- > 0 && answers.size() < 4;) answers.insert(answers.begin(), raw[i]);
+  EXPECT_EQ(answers, (Bytes{41, 41, 41, 1})) << HexBytes(raw);
+  EXPECT_EQ(ReadFile(pc_ + "long.bin"), "the user's own file");
+  EXPECT_EQ(FileNamesIn(pc_), std::vector<std::string>{"long.bin"});
+}
+
 TEST(FileTransferSteps, CheckBlock) {
   const Bytes good = UnitSim::MakeBlock(reinterpret_cast<const uint8_t*>("\x80\x01\x80"), 3);
   struct Case {
