@@ -53,6 +53,7 @@ int TSerialPortLink::Open(int Port, int SpeedIdx, const TSerialTimeouts& Usb,
 }
 int TSerialPortLink::OpenDefaults() { return T232OpenDefaults(SerialPort); }
 int TSerialPortLink::Test() { return TestConnection(SerialPort); }
+std::string TSerialPortLink::OpenFailure() { return SerialPort.LastErrorText; }
 void TSerialPortLink::ProcessMessages() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
@@ -110,8 +111,14 @@ void TComPortCtl::WriteMessage(const std::string& Text, TMsgColor Color) {
 }
 
 void TComPortCtl::CommunAttemptMsg(int Result) {
-  if (Result == 0) WriteMessage("CONNECTION ESTABLISHED", TMsgColor::Green);
-  else WriteMessage("COMMUNICATION FAIL:\r\n" + ErrorCodeText(Result), TMsgColor::Red);
+  if (Result == 0) {
+    WriteMessage("CONNECTION ESTABLISHED", TMsgColor::Green);
+  } else {
+    // A port that did not open says why (no such device, no rights).
+    const std::string why = Link.OpenFailure();
+    WriteMessage("COMMUNICATION FAIL:\r\n" + ErrorCodeText(Result) + (why.empty() ? "" : "\r\n" + why),
+                 TMsgColor::Red);
+  }
 }
 
 int TComPortCtl::OpenWith(int Port, int SpeedIdx, int Parity) {

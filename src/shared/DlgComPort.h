@@ -50,6 +50,8 @@ class IComPortLink {
   virtual int OpenDefaults() = 0;
   // The connection test: 0 connected, else a message-table number.
   virtual int Test() = 0;
+  // Why the port could not be opened the last time ("" when it opened).
+  virtual std::string OpenFailure() = 0;
   // Lets the window messages run (between the rates of a search).
   virtual void ProcessMessages() = 0;
 };
@@ -68,6 +70,7 @@ class TSerialPortLink : public IComPortLink {
            int Parity) override;
   int OpenDefaults() override;
   int Test() override;
+  std::string OpenFailure() override;
   void ProcessMessages() override;
 };
 

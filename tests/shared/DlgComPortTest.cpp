@@ -36,6 +36,8 @@ class FakeLink : public IComPortLink {
   TSerialTimeouts rs, usb;
   std::vector<OpenCall> opens;
   int tests = 0;
+  // Why the port did not open ("" when it opened).
+  std::string openError;
   // Baud index -> test result; missing: 7 (no answer).
   std::map<int, int> answers;
   // Called on every ProcessMessages with its count.
@@ -64,6 +66,7 @@ class FakeLink : public IComPortLink {
     auto it = answers.find(baud);
     return it == answers.end() ? 7 : it->second;
   }
+  std::string OpenFailure() override { return openError; }
   void ProcessMessages() override {
     ++messageRuns;
     if (onMessages) onMessages(messageRuns);
@@ -155,6 +158,10 @@ TEST_F(ComPortCtlTest, AttemptMessages) {
   EXPECT_EQ(c.MsgColor, TMsgColor::Red);
   c.CommunAttemptMsg(117);
   EXPECT_EQ(c.Msg, "COMMUNICATION FAIL:\r\nBad password received from Server");
+  // A port that could not be opened says why under the result.
+  link_.openError = "/dev/ttyUSB0: Permission denied";
+  c.bConnectClick();
+  EXPECT_EQ(c.Msg, "COMMUNICATION FAIL:\r\nServer does not respond\r\n/dev/ttyUSB0: Permission denied");
 }
 
 TEST_F(ComPortCtlTest, SearchWithoutAnswerTriesFiveRatesAndRestores) {
