@@ -1,14 +1,13 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "device/TunerState.h"
+#include "shared/ByteOrder.h"
 #include "shared/Daq.h"
 
 // Records of the unit's parameters as the unit stores and sends them: packed,
@@ -23,27 +22,8 @@ inline constexpr size_t kShortStrBytes = kShortStrChars + 1;
 
 // Byte helpers of the records (little-endian, unaligned).
 namespace rzbytes {
-// Little-endian numbers at any byte position. On a little-endian host the
-// bytes are the number's own; elsewhere they are assembled byte by byte.
-template <typename T>
-inline T GetLE(const uint8_t* p) {
-  std::array<uint8_t, sizeof(T)> b;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(b.data(), p, sizeof(T));
-  } else {
-    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
-  }
-  return std::bit_cast<T>(b);
-}
-template <typename T>
-inline void PutLE(uint8_t* p, T v) {
-  const auto b = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(p, b.data(), sizeof(T));
-  } else {
-    for (size_t i = 0; i < sizeof(T); ++i) p[i] = b[sizeof(T) - 1 - i];
-  }
-}
+using byteorder::GetLE;
+using byteorder::PutLE;
 inline uint16_t GetU16(const uint8_t* p) { return GetLE<uint16_t>(p); }
 inline int16_t GetI16(const uint8_t* p) { return GetLE<int16_t>(p); }
 inline int32_t GetI32(const uint8_t* p) { return GetLE<int32_t>(p); }

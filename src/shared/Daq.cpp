@@ -3,37 +3,33 @@
 #include <algorithm>
 
 #include "platform/BuildKind.h"
+#include "shared/ByteOrder.h"
 #include "shared/TextFormat.h"
 
+using byteorder::GetLE;
+using byteorder::PutLE;
+
 void TDaqRange::Encode(uint8_t* out) const {
-  size_t i = 0;
-  out[i++] = AutoRng;
-  out[i++] = static_cast<uint8_t>(RngFlags & 0xFF);
-  out[i++] = static_cast<uint8_t>(RngFlags >> 8);
-  out[i++] = ComRng;
-  out[i++] = MaxChan;
-  out[i++] = static_cast<uint8_t>(RawMin & 0xFF);
-  out[i++] = static_cast<uint8_t>(RawMin >> 8);
-  out[i++] = static_cast<uint8_t>(RawMax & 0xFF);
-  out[i++] = static_cast<uint8_t>(RawMax >> 8);
-  out[i++] = TempChan;
-  for (uint8_t b : Spare) out[i++] = b;
+  out[0] = AutoRng;
+  PutLE<uint16_t>(out + 1, RngFlags);
+  out[3] = ComRng;
+  out[4] = MaxChan;
+  PutLE<uint16_t>(out + 5, RawMin);
+  PutLE<uint16_t>(out + 7, RawMax);
+  out[9] = TempChan;
+  std::copy(Spare.begin(), Spare.end(), out + 10);
 }
 
 TDaqRange TDaqRange::Decode(const uint8_t* in) {
   TDaqRange r;
-  size_t i = 0;
-  r.AutoRng = in[i++];
-  r.RngFlags = static_cast<uint16_t>(in[i] | (in[i + 1] << 8));
-  i += 2;
-  r.ComRng = in[i++];
-  r.MaxChan = in[i++];
-  r.RawMin = static_cast<uint16_t>(in[i] | (in[i + 1] << 8));
-  i += 2;
-  r.RawMax = static_cast<uint16_t>(in[i] | (in[i + 1] << 8));
-  i += 2;
-  r.TempChan = in[i++];
-  for (uint8_t& b : r.Spare) b = in[i++];
+  r.AutoRng = in[0];
+  r.RngFlags = GetLE<uint16_t>(in + 1);
+  r.ComRng = in[3];
+  r.MaxChan = in[4];
+  r.RawMin = GetLE<uint16_t>(in + 5);
+  r.RawMax = GetLE<uint16_t>(in + 7);
+  r.TempChan = in[9];
+  std::copy(in + 10, in + 10 + r.Spare.size(), r.Spare.begin());
   return r;
 }
 

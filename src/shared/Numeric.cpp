@@ -1,5 +1,7 @@
 #include "shared/Numeric.h"
 
+#include "shared/ByteOrder.h"
+
 #include <cmath>
 #include <algorithm>
 #include <limits>
@@ -10,13 +12,13 @@
 namespace {
 
 void PutU16(uint8_t*& p, uint16_t v) {
-  *p++ = static_cast<uint8_t>(v & 0xFF);
-  *p++ = static_cast<uint8_t>(v >> 8);
+  byteorder::PutLE(p, v);
+  p += 2;
 }
 
 void PutI32(uint8_t*& p, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
+  byteorder::PutLE(p, v);
+  p += 4;
 }
 
 uint16_t TakeU16(const uint8_t*& p) {
@@ -159,17 +161,11 @@ void SetMid7Bits(uint8_t V, uint16_t& W) {
   W = static_cast<uint16_t>((W & ~0x3F80) | (v << 7));
 }
 
-uint16_t ReadWordLE(const uint8_t* Buf) {
-  return static_cast<uint16_t>(Buf[0] | (Buf[1] << 8));
-}
+uint16_t ReadWordLE(const uint8_t* Buf) { return byteorder::GetLE<uint16_t>(Buf); }
 
 uint16_t BufWord(const uint8_t* Buf) { return ReadWordLE(Buf); }
 
-int32_t BufLongint(const uint8_t* Buf) {
-  const uint32_t u = static_cast<uint32_t>(Buf[0]) | (static_cast<uint32_t>(Buf[1]) << 8) |
-                     (static_cast<uint32_t>(Buf[2]) << 16) | (static_cast<uint32_t>(Buf[3]) << 24);
-  return static_cast<int32_t>(u);
-}
+int32_t BufLongint(const uint8_t* Buf) { return byteorder::GetLE<int32_t>(Buf); }
 
 void SwapLongint(int32_t& A, int32_t& B) { std::swap(A, B); }
 void SwapDouble(double& A, double& B) { std::swap(A, B); }

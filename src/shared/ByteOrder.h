@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Little-endian numbers at any byte position, as the unit stores and sends
+// its records. On a little-endian host the bytes are the number's own;
+// elsewhere they are assembled byte by byte.
+namespace byteorder {
+
+template <typename T>
+inline T GetLE(const uint8_t* p) {
+  std::array<uint8_t, sizeof(T)> b;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(b.data(), p, sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
+  }
+  return std::bit_cast<T>(b);
+}
+
+template <typename T>
+inline void PutLE(uint8_t* p, T v) {
+  const auto b = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, b.data(), sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) p[i] = b[sizeof(T) - 1 - i];
+  }
+}
+
+}  // namespace byteorder
