@@ -425,24 +425,29 @@ std::string TForm1::WriteBackupSetup() {
 
 // ---- closing ------------------------------------------------------------------
 
-bool TForm1::FormClose() {
+TForm1::TCloseChoice TForm1::AskClose() {
   if (MainFormHooks().SaveSerialSetup) MainFormHooks().SaveSerialSetup(*this);
-  if (AbortPgm) return true;
+  if (AbortPgm) return TCloseChoice::Aborted;
 
   const std::string title = ApplicationTitle();
-  bool save = false;
   if (MustTerminate) {
     const int r = MessageBoxText("Terminating " + title +
                                      "\r\n(Press Abort or Escape to terminate without saving setup)",
                                  "", MsgKind::Confirmation, mbOK | mbAbort);
-    save = r == mrOk;
-  } else if (WriteIni) {
+    return r == mrOk ? TCloseChoice::Save : TCloseChoice::NoSave;
+  }
+  if (WriteIni) {
     const int r = MessageBoxText(
         "Terminate " + title + "?\r\n(Press Abort to terminate without saving setup)", "",
         MsgKind::Confirmation, mbYes | mbNo | mbAbort);
-    if (r == mrNo) return false;
-    save = r == mrYes;
+    if (r == mrNo) return TCloseChoice::Cancel;
+    return r == mrYes ? TCloseChoice::Save : TCloseChoice::NoSave;
   }
+  return TCloseChoice::NoSave;
+}
+
+void TForm1::FinishClose(TCloseChoice Choice) {
+  if (Choice == TCloseChoice::Aborted || Choice == TCloseChoice::Cancel) return;
 
   // The measurement loop is asked to end.
   TRzWin& rz = RzWinObj();
@@ -450,7 +455,7 @@ bool TForm1::FormClose() {
   rz.MaKoncit = true;
   rz.Skonci = true;
 
-  if (save) {
+  if (Choice == TCloseChoice::Save) {
     if (AutoIniFile) {
       WriteMainSettings(*AutoIniFile, "AutoSetup");
       if (!AutoIniFile->UpdateFile()) {
@@ -468,20 +473,34 @@ bool TForm1::FormClose() {
     Forms().Set(TFormId::Scenario, nullptr);
     delete sce;
   }
+}
+
+bool TForm1::FormClose() {
+  const TCloseChoice choice = AskClose();
+  if (choice == TCloseChoice::Cancel) return false;
+  FinishClose(choice);
   return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // A close that comes while the measurement loop runs (from inside its
-  // message processing) must not take the form away under the loop: the loop
-  // is told to end after its round and the close is done once it has.
+  // message processing) asks its question at once, but must not take the
+  // form away under the loop: the loop is told to end after its round and
+  // the closing is done once it has. No keeps the loop running.
   if (IsSweeping()) {
-    CloseDeferred_ = true;
-    Loop_->RequestClose();
     event->ignore();
+    if (CloseDeferred_) return;  // already answered
+    const TCloseChoice choice = AskClose();
+    if (choice == TCloseChoice::Cancel) return;
+    CloseDeferred_ = choice;
+    Loop_->RequestClose();
     return;
   }
-  if (!FormClose()) {
+  if (CloseDeferred_) {
+    const TCloseChoice choice = *CloseDeferred_;
+    CloseDeferred_.reset();
+    FinishClose(choice);
+  } else if (!FormClose()) {
     event->ignore();
     return;
   }

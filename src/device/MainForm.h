@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ class TForm1 : public QMainWindow {
   // The closing decision: false keeps the program running. Saves the setup
   // (or the backup setup) as the user chose.
   bool FormClose();
+
+  // The two halves of FormClose: the question, then the closing itself.
+  enum class TCloseChoice { Cancel, Save, NoSave, Aborted };
+  TCloseChoice AskClose();
+  void FinishClose(TCloseChoice Choice);
 
   // Writes the whole setup into Ini with the setup comment Info: the
   // sections of other units' device setups are kept, everything else is
@@ -243,7 +249,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TLoopHost> LoopHost_;
   std::unique_ptr<TSweepLoop> Loop_;
   ISweepHost* TestHost_ = nullptr;
-  bool CloseDeferred_ = false;
+  // A close answered while the measurement loop ran, done once it has ended.
+  std::optional<TCloseChoice> CloseDeferred_;
 
   QMdiArea* MdiArea_ = nullptr;
   QLabel* Panel0_ = nullptr;

@@ -172,10 +172,7 @@ void TForm1::miSweepClick() {
   const bool wasRunning = Loop_->IsSweeping();
   Loop_->RunPause();
   // The outermost click ran the loop: a close asked for meanwhile is done now.
-  if (!wasRunning && CloseDeferred_) {
-    CloseDeferred_ = false;
-    close();
-  }
+  if (!wasRunning && CloseDeferred_) close();
 }
 
 void TForm1::RzStop1Click() { Loop_->Stop(); }

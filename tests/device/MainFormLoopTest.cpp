@@ -152,7 +152,7 @@ class ClosingHost : public ISweepHost {
       visibleAfterClose = f_.isVisible();
       questionsDuringLoop = questions();
     }
-    if (rounds > 100) RzWinObj().Skonci = true;  // never here when the close works
+    if (rounds == 101) f_.RzStop1Click();  // the user stops a loop the close left running
   }
   void StopAllUnits() override {}
   int StopUnit(bool, bool) override { return 0; }
@@ -171,30 +171,47 @@ class ClosingHost : public ISweepHost {
   TForm1& f_;
 };
 
-TEST_F(MainFormLoopTest, ClosingWhileTheLoopRunsEndsTheLoopThenCloses) {
-  TForm1 f;
-  f.show();
-  RzWinObj().LastSwp().SetNwanted(1000);
-  ClosingHost host(f);
-  host.questions = [&] { return dlg_.MessageTexts().size(); };
-  f.SetSweepHost(&host);
-  dlg_.QueueMessage(mrYes);
+// Closing while the loop runs asks at once; the loop ends after its round
+// and the closing is done afterwards. No keeps the loop and the program
+// running.
+TEST_F(MainFormLoopTest, ClosingWhileTheLoopRunsAsksThenEndsTheLoopAndCloses) {
+  const std::vector<std::string> question = {
+      "Terminate RvSim?\r\n(Press Abort to terminate without saving setup)"};
+  struct Row {
+    int answer;
+    bool closes;
+  };
+  for (const Row& r : {Row{mrYes, true}, Row{mrAbort, true}, Row{mrNo, false}}) {
+    SCOPED_TRACE(r.answer);
+    dlg_.ClearCalls();
+    TForm1 f;
+    f.show();
+    RzWinObj().LastSwp().SetNwanted(1000);
+    ClosingHost host(f);
+    host.questions = [&] { return dlg_.MessageTexts().size(); };
+    f.SetSweepHost(&host);
+    dlg_.QueueMessage(r.answer);
 
-  f.miSweepClick();
+    f.miSweepClick();
 
-  // The close request inside the loop was put off; the loop ended at once.
-  EXPECT_FALSE(host.closeResult);
-  EXPECT_TRUE(host.visibleAfterClose);
-  EXPECT_EQ(host.questionsDuringLoop, 0u);
-  EXPECT_EQ(host.rounds, 3);
-  // Then the close was done, with its question.
-  EXPECT_EQ(dlg_.MessageTexts(),
-            (std::vector<std::string>{
-                "Terminate RvSim?\r\n(Press Abort to terminate without saving setup)"}));
-  EXPECT_FALSE(f.isVisible());
-  EXPECT_FALSE(f.IsSweeping());
-  EXPECT_EQ(f.AutoIniFile, nullptr);
-  f.SetSweepHost(nullptr);
+    // The close inside the loop asked its question but did not take the form
+    // away under the loop.
+    EXPECT_FALSE(host.closeResult);
+    EXPECT_TRUE(host.visibleAfterClose);
+    EXPECT_EQ(host.questionsDuringLoop, 1u);
+    EXPECT_EQ(dlg_.MessageTexts(), question);  // asked once only
+    EXPECT_FALSE(f.IsSweeping());
+    if (r.closes) {
+      EXPECT_EQ(host.rounds, 3);  // the loop ended after that round
+      EXPECT_FALSE(f.isVisible());
+      EXPECT_EQ(f.AutoIniFile, nullptr);
+    } else {
+      EXPECT_GT(host.rounds, 100);  // measured on until stopped
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_NE(f.AutoIniFile, nullptr);
+    }
+    f.SetSweepHost(nullptr);
+  }
 }
 
 }  // namespace
