@@ -165,20 +165,13 @@ TEST_F(CommandLayerTest, StartStopCodesAndRememberedRunState) {
 }
 
 TEST_F(CommandLayerTest, StartStopFailureIsTheAckFailureAndStillStores) {
-  UnitFaultSpec silence;
-  silence.Kind = UnitFaultKind::Silence;
-  silence.Code = 18;
-  Unit().AddFault(silence);
+  Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18));
   UnitTables().StoredRunStatus[1] = 1;
   int mode = rmStop;
   EXPECT_EQ(StartStopUnit(mode, 150, true), 1);
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 0);
 
-  UnitFaultSpec status;
-  status.Kind = UnitFaultKind::WrongStatus;
-  status.Code = 17;
-  status.Value = 3;
-  Unit().AddFault(status);
+  Unit().AddFault(UnitFaultSpec(UnitFaultKind::WrongStatus, 17, 1, 0, 3));
   mode = rmStart;
   EXPECT_EQ(StartStopUnit(mode, 150, false), 1);
 }
@@ -319,11 +312,7 @@ TEST_F(CommandLayerTest, PausedCommandWithFailedStopOrHushSendsNothing) {
   for (const Case& c : cases) {
     link_.Reset();
     Unit().ClearFaults();
-    UnitFaultSpec f;
-    f.Kind = UnitFaultKind::Silence;
-    f.Code = c.hushFails ? 17 : 18;
-    f.Count = 100;
-    Unit().AddFault(f);
+    Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, c.hushFails ? 17 : 18, 100));
     dlg_.QueueMessage(c.answer);
     int len = 4;
     EXPECT_EQ(ExecCommandPaused(61, nullptr, 0, len, rpData, 100, false), c.result) << c.name;
@@ -394,10 +383,7 @@ TEST_F(CommandLayerTest, SrsCommandStoresTheValuesBelowTwo) {
 }
 
 TEST_F(CommandLayerTest, AllUnitsRecordTheFailedUnit) {
-  UnitFaultSpec f;
-  f.Kind = UnitFaultKind::Silence;
-  f.Code = 18;
-  Unit().AddFault(f);
+  Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18));
   TUnitTexts texts;
   TUnitSet failed;
   EXPECT_TRUE(AllUnitsStartStop(rmStop, 100, false, texts, failed));
@@ -425,13 +411,8 @@ TEST_F(CommandLayerTest, AllDevicesRetryAndIgnore) {
     link_.Reset();
     Unit().ClearFaults();
     dlg_.ClearCalls();
-    if (c.silentAttempts > 0) {
-      UnitFaultSpec f;
-      f.Kind = UnitFaultKind::Silence;
-      f.Code = 17;
-      f.Count = c.silentAttempts;
-      Unit().AddFault(f);
-    }
+    if (c.silentAttempts > 0)
+      Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 17, c.silentAttempts));
     for (int a : c.answers) dlg_.QueueMessage(a);
     EXPECT_EQ(AllDevicesStartStop(true, rmStart, 150, false), c.failed) << c.name;
 
@@ -456,10 +437,7 @@ TEST_F(CommandLayerTest, AllDevicesRetryAndIgnore) {
 }
 
 TEST_F(CommandLayerTest, AllDevicesSendHushBoxTexts) {
-  UnitFaultSpec f;
-  f.Kind = UnitFaultKind::Silence;
-  f.Code = 17;
-  Unit().AddFault(f);
+  Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 17));
   dlg_.QueueMessage(mrRetry);
   EXPECT_FALSE(AllDevicesSendHush(false, smHush, 150, false));
   ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
@@ -485,13 +463,8 @@ TEST_F(CommandLayerTest, DeviceStartStopBoxAndAnswers) {
     link_.Reset();
     Unit().ClearFaults();
     dlg_.ClearCalls();
-    if (c.silentAttempts > 0) {
-      UnitFaultSpec f;
-      f.Kind = UnitFaultKind::Silence;
-      f.Code = 18;
-      f.Count = c.silentAttempts;
-      Unit().AddFault(f);
-    }
+    if (c.silentAttempts > 0)
+      Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18, c.silentAttempts));
     for (int a : c.answers) dlg_.QueueMessage(a);
     EXPECT_EQ(DeviceStartStop(true, rmStop, 150, false), c.result) << c.name;
     const auto boxes = dlg_.CallsOf(Kind::Message);
@@ -555,11 +528,7 @@ TEST_F(CommandLayerTest, StopDeviceOrAbort) {
   EXPECT_TRUE(StopDeviceOrAbort());
   EXPECT_TRUE(dlg_.Calls().empty());
 
-  UnitFaultSpec f;
-  f.Kind = UnitFaultKind::Silence;
-  f.Code = 18;
-  f.Count = 100;
-  Unit().AddFault(f);
+  Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18, 100));
   RzWinObj().VarPar.Waveform = wfNone;
   dlg_.QueueMessage(mrIgnore);  // the start/stop box
   dlg_.QueueMessage(mrOk);
