@@ -9,6 +9,7 @@
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 
 namespace {
 
@@ -95,57 +96,21 @@ void TRzWin::LoadDefaults() {
   OptCAN = false;
   UserPowCorr = 1;
 
+  // What the setup section does not hold; its own keys take their defaults
+  // from the key list.
   VarPar = TVarPar{};
-  VarPar.Waveform = 0;
-  VarPar.FdeltaMHz = 61;
-  VarPar.FsubstKHz = 2450000;
-  VarPar.IsCntOn = 1;
-  VarPar.Vrpt = 201;
-  VarPar.Trpt = 8;
-  VarPar.TrgMeth_AccLvl = 0;
-  SetLow7Bits(25, VarPar.TrgMeth_AccLvl);
-  SetMid7Bits(50, VarPar.TrgMeth_AccLvl);
-  SetTop2Bits(0, VarPar.TrgMeth_AccLvl);
-  VarPar.TcountCw = 20000;
-  VarPar.MinMaxTrgLvl = 50;
   VarPar.AutoRun = 1;
-  VarPar.FsamplCw = 10000;
-
   Rectif = TRectif{};
-  Rectif.RippleFreq = 50;
-  Rectif.Periods = 1;
-  Rectif.Nvzoriek = 201;
   Rectif.Fvzork = -1;
-  Rectif.TcntUs = 2992;
   Rectif.RplPeri_us = -1;
-  Rectif.Bsamples = false;
-
   Pulsed = TPulsed{};
-  Pulsed.TsamplUs = 1000;
-  Pulsed.Nvzoriek = 201;
   Pulsed.Fvzork = -1;
-  Pulsed.TcntUs = 32;
-  Pulsed.TmaxMs = 100;
-  Pulsed.Bsamples = false;
-
-  PtsPerSwp = 101;
-
   MstpCW = TMeaStp{};
-  MstpCW.OnPeriod_ms = 0;
-  MstpCW.OfsPeriod_s = 30;
-  MstpCW.FPeriod_ms = 0;
-  MstpCW.TPeriod_s = 30;
-  MstpCW.TxPeriod_ms = 1000;
-  MstpCW.TxMask = 7;
-  MstpCW.OnRnge = -1;
-  // The offset range follows the acquisition defaults: automatic (-1) while
-  // the acquisition selects its range itself, else its common range.
-  MstpCW.OfsRnge = Dq.Range.AutoRng != 0 ? int8_t{-1} : static_cast<int8_t>(Dq.Range.ComRng);
-  MstpCW.OfsEqualOn = true;
   MstpCW.AkoOnOff = 2;
+  TStpFileValues none;
+  TIniKeyDefaults defaults;
+  StpKeys(*this, defaults, none);
 
-  TunerState().AtSmooth = 1;
-  MotRefreshMs = 1000;
   SrvVerNum = 0;
   SrvInfo = "Simulated";
   IdFail = false;
@@ -184,129 +149,100 @@ int32_t TRzWin::GetTcountMinRecommended_us() const {
 
 // ---- setup section -----------------------------------------------------------
 
-void TRzWin::WriteStp(int RzIndx, IniFile& Stp, const std::string& Info) const {
-  const std::string sec = RzStpSection(RzIndx);
-  const TTunerState& ts = TunerState();
-  Stp.WriteString(sec, "SetupInfo", Info);
-  Stp.WriteInteger(sec, "Points", PtsPerSwp);
-  Stp.WriteFloat(sec, "PlaneExt", PlaneExt().GetExtension());
-  Stp.WriteInteger(sec, "Vrpt", VarPar.Vrpt);
-  Stp.WriteInteger(sec, "Trpt", VarPar.Trpt);
-  Stp.WriteInteger(sec, "IsCntOn", VarPar.IsCntOn);
-  Stp.WriteInteger(sec, "TcountCw", VarPar.TcountCw);
-  Stp.WriteInteger(sec, "FdeltaMHz", VarPar.FdeltaMHz);
-  Stp.WriteInteger(sec, "FsubstKHz", VarPar.FsubstKHz);
-  Stp.WriteInteger(sec, "FsamplCw", VarPar.FsamplCw);
-  Stp.WriteInteger(sec, "MotRefreshMs", MotRefreshMs);
-  Stp.WriteInteger(sec, "Waveform", VarPar.Waveform);
-  Stp.WriteInteger(sec, "LineFreq", Rectif.RippleFreq);
-  Stp.WriteInteger(sec, "Periods", Rectif.Periods);
-  Stp.WriteInteger(sec, "NvzRect", Rectif.Nvzoriek);
-  Stp.WriteInteger(sec, "TcntRect", Rectif.TcntUs);
-  Stp.WriteBool(sec, "BsmplRect", Rectif.Bsamples);
-  Stp.WriteInteger(sec, "TsmplPuls", Pulsed.TsamplUs);
-  Stp.WriteInteger(sec, "TmaxMsPuls", Pulsed.TmaxMs);
-  Stp.WriteInteger(sec, "NvzPuls", Pulsed.Nvzoriek);
-  Stp.WriteInteger(sec, "TcntPuls", Pulsed.TcntUs);
-  Stp.WriteBool(sec, "BsmplPuls", Pulsed.Bsamples);
-  Stp.WriteInteger(sec, "TrgLevel", VarPar.MinMaxTrgLvl);
-  Stp.WriteInteger(sec, "TrgMethod", TrgMethod);
-  Stp.WriteInteger(sec, "Rect_Acc_Lvl", GetLow7Bits(VarPar.TrgMeth_AccLvl));
-  Stp.WriteInteger(sec, "Puls_Acc_Lvl", GetMid7Bits(VarPar.TrgMeth_AccLvl));
-  Stp.WriteString(sec, "BilinTrPath", BiTr().Path);
-  if (SectionHasTunerKeys()) {
-    Stp.WriteBool(sec, "IsOn", ts.AtActive != 0);
-    Stp.WriteBool(sec, "WaitRF", ts.AtWaitRF != 0);
-    const bool sendTunePos =
-        RzIndx >= 1 && RzIndx <= kMaxUnits && UnitTables().AtOnOff[RzIndx] != 0;
-    Stp.WriteBool(sec, "SendTunePos", sendTunePos);
-    Stp.WriteInteger(sec, "Toler_mU", ts.AtToler);
-    Stp.WriteInteger(sec, "Targ_mU", ts.AtTarget);
-    Stp.WriteInteger(sec, "Skip", ts.AtSkip);
-    Stp.WriteInteger(sec, "Delay5b", ts.AtDelay);
-    Stp.WriteInteger(sec, "Smooth", ts.AtSmooth);
-    Stp.WriteInteger(sec, "HystDg", ts.AtHyst);
-    Stp.WriteInteger(sec, "OnPeriod_ms", MstpCW.OnPeriod_ms);
-    Stp.WriteInteger(sec, "FPeriod_ms", MstpCW.FPeriod_ms);
-    Stp.WriteInteger(sec, "TxPeriod_ms", MstpCW.TxPeriod_ms);
-    Stp.WriteInteger(sec, "OfsPeriod_s", MstpCW.OfsPeriod_s);
-    Stp.WriteInteger(sec, "TPeriod_s", MstpCW.TPeriod_s);
-    Stp.WriteInteger(sec, "TxMask", MstpCW.TxMask);
-    Stp.WriteInteger(sec, "OnRnge", MstpCW.OnRnge);
-    Stp.WriteInteger(sec, "OfsRnge", MstpCW.OfsRnge);
-    Stp.WriteBool(sec, "OfsEqualOn", MstpCW.OfsEqualOn);
+template <class Self, class Keys>
+void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
+  auto& vp = rz.VarPar;
+  auto& rect = rz.Rectif;
+  auto& puls = rz.Pulsed;
+  k.Str("SetupInfo", x.Info);
+  k.Int("Points", rz.PtsPerSwp, 1, 20001, Initial(101));
+  k.Float("PlaneExt",
+          Prop([&] { return rz.PlaneExt().GetExtension(); },
+               [&](auto v) { rz.PlaneExt().SetExtension(v); }),
+          -1e6, 1e6, Missing(0.0));
+  k.Int("Vrpt", vp.Vrpt, 1, 4095, Initial(201));
+  k.Int("Trpt", vp.Trpt, 1, 4095, Initial(8));
+  // Only the lowest bit of the value counts.
+  k.Int("IsCntOn",
+        Prop([&] { return vp.IsCntOn; }, [&](auto v) { vp.IsCntOn = static_cast<uint8_t>(v & 1); }),
+        Default(1));
+  k.Int("TcountCw", vp.TcountCw, 16, 1000000, Initial(20000));
+  // The span is a 16-bit field: its upper limit is kept within that too.
+  const int32_t spanMax = std::min<int32_t>(rz.FixPar.FnominKHz / 2000, 65535);
+  k.Int("FdeltaMHz", vp.FdeltaMHz, 1, spanMax, Initial(61));
+  k.Int("FsubstKHz", vp.FsubstKHz, 100, kMaxInt, Initial(2450000));
+  k.Int("FsamplCw", vp.FsamplCw, 10, rz.FixPar.FmaxSmpl, Initial(10000));
+  k.Int("MotRefreshMs", rz.MotRefreshMs, 100, 65535, Initial(1000));
+  k.Int("Waveform",
+        Prop([&] { return vp.Waveform; },
+             [&](auto v) { vp.Waveform = rz.AdjustWaveform(static_cast<TWaveform>(v)); }),
+        0, 2, Initial(0));
+  k.Int("LineFreq", rect.RippleFreq, kRippleMin, kRippleMax, Initial(50));
+  k.Int("Periods", rect.Periods, kPeriodsMin, kPeriodsMax, Initial(1));
+  k.Int("NvzRect", rect.Nvzoriek, kSamplesMin, kSamplesMax, Initial(201));
+  k.Int("TcntRect", rect.TcntUs, kTcntMin, kTcntMax, Initial(2992));
+  k.Bool("BsmplRect", rect.Bsamples, Initial(false));
+  k.Int("TsmplPuls", puls.TsamplUs, kTsamplMin, kMaxInt, Initial(1000));
+  k.Int("TmaxMsPuls", puls.TmaxMs, kTmaxMsMin, kTmaxMsMax, Initial(100));
+  k.Int("NvzPuls", puls.Nvzoriek, kSamplesMin, kSamplesMax, Initial(201));
+  k.Int("TcntPuls", puls.TcntUs, kTcntMin, kTcntMax, Initial(32));
+  k.Bool("BsmplPuls", puls.Bsamples, Initial(false));
+  k.Int("TrgLevel", vp.MinMaxTrgLvl, 0, 100, Initial(50));
+  k.Int("TrgMethod", rz.TrgMethod, 0, 1);
+  k.Int("Rect_Acc_Lvl",
+        Prop([&] { return GetLow7Bits(vp.TrgMeth_AccLvl); },
+             [&](auto v) { SetLow7Bits(v, vp.TrgMeth_AccLvl); }),
+        0, 100, Initial(25));
+  k.Int("Puls_Acc_Lvl",
+        Prop([&] { return GetMid7Bits(vp.TrgMeth_AccLvl); },
+             [&](auto v) { SetMid7Bits(v, vp.TrgMeth_AccLvl); }),
+        0, 100, Initial(50));
+  k.Str("BilinTrPath", rz.BiTr().Path);
+  if (k.When(SectionHasTunerKeys())) {
+    TTunerState& ts = TunerState();
+    k.Bool("IsOn", ts.AtActive);
+    k.Bool("WaitRF", ts.AtWaitRF);
+    k.Bool("SendTunePos", x.SendTunePos, Missing(false));
+    k.Int("Toler_mU", ts.AtToler, 0, 1000);
+    k.Int("Targ_mU", ts.AtTarget, 0, 1000);
+    k.Int("Skip", ts.AtSkip, 0, 255);
+    k.Int("Delay5b", ts.AtDelay, 0, 31);
+    k.Int("Smooth", ts.AtSmooth, 1, 255, Initial(1));
+    k.Int("HystDg", ts.AtHyst, 0, 255);
+    auto& ms = rz.MstpCW;
+    k.Int("OnPeriod_ms", ms.OnPeriod_ms, 0, 65535, Initial(0));
+    k.Int("FPeriod_ms", ms.FPeriod_ms, 0, 65535, Initial(0));
+    k.Int("TxPeriod_ms", ms.TxPeriod_ms, 0, 65535, Initial(1000));
+    k.Int("OfsPeriod_s", ms.OfsPeriod_s, 0, 3600, Initial(30));
+    k.Int("TPeriod_s", ms.TPeriod_s, 0, 3600, Initial(30));
+    // Three transmission bits.
+    k.Int("TxMask",
+          Prop([&] { return ms.TxMask; }, [&](auto v) { ms.TxMask = static_cast<uint8_t>(v & 7); }),
+          0, 255, Initial(7));
+    k.Int("OnRnge", ms.OnRnge, -1, 7, Initial(-1));
+    // The offset range follows the acquisition defaults: automatic (-1) while
+    // the acquisition selects its range itself, else its common range.
+    const TDaqRange& dr = rz.Dq.Range;
+    k.Int("OfsRnge", ms.OfsRnge, -1, 7, Initial(dr.AutoRng != 0 ? -1 : int32_t{dr.ComRng}));
+    k.Bool("OfsEqualOn", ms.OfsEqualOn, Initial(true));
   }
 }
 
+void TRzWin::WriteStp(int RzIndx, IniFile& Stp, const std::string& Info) const {
+  TStpFileValues x;
+  x.Info = Info;
+  x.SendTunePos = RzIndx >= 1 && RzIndx <= kMaxUnits && UnitTables().AtOnOff[RzIndx] != 0;
+  TIniKeyWriter w(Stp, RzStpSection(RzIndx));
+  StpKeys(*this, w, x);
+}
+
 void TRzWin::ReadStpValues(int RzIndx, const IniFile& Stp, std::string& Info, bool& sendTunePos) {
-  const std::string sec = RzStpSection(RzIndx);
-  auto readInt = [&](const char* key, int32_t cur, int32_t lo, int32_t hi) {
-    return ClampInt(lo, Stp.ReadInteger(sec, key, cur), hi);
-  };
-
-  Info = Stp.ReadString(sec, "SetupInfo", Info);
-  PtsPerSwp = readInt("Points", PtsPerSwp, 1, 20001);
-  PlaneExt().SetExtension(ClampReal(-1e6, Stp.ReadFloat(sec, "PlaneExt", 0), 1e6));
-  VarPar.Vrpt = static_cast<uint16_t>(readInt("Vrpt", VarPar.Vrpt, 1, 4095));
-  VarPar.Trpt = static_cast<uint16_t>(readInt("Trpt", VarPar.Trpt, 1, 4095));
-  VarPar.IsCntOn = static_cast<uint8_t>(Stp.ReadInteger(sec, "IsCntOn", 1) & 1);
-  VarPar.TcountCw = readInt("TcountCw", VarPar.TcountCw, 16, 1000000);
-  // The span is a 16-bit field: its upper limit is kept within that too.
-  const int32_t spanMax = std::min<int32_t>(FixPar.FnominKHz / 2000, 65535);
-  VarPar.FdeltaMHz = static_cast<uint16_t>(readInt("FdeltaMHz", VarPar.FdeltaMHz, 1, spanMax));
-  VarPar.FsubstKHz = readInt("FsubstKHz", VarPar.FsubstKHz, 100, kMaxInt);
-  VarPar.FsamplCw = readInt("FsamplCw", VarPar.FsamplCw, 10, FixPar.FmaxSmpl);
-  MotRefreshMs = static_cast<uint16_t>(readInt("MotRefreshMs", MotRefreshMs, 100, 65535));
-  VarPar.Waveform =
-      AdjustWaveform(static_cast<TWaveform>(readInt("Waveform", VarPar.Waveform, 0, 2)));
-
-  Rectif.RippleFreq =
-      static_cast<uint16_t>(readInt("LineFreq", Rectif.RippleFreq, kRippleMin, kRippleMax));
-  Rectif.Periods = static_cast<uint16_t>(readInt("Periods", Rectif.Periods, kPeriodsMin, kPeriodsMax));
-  Rectif.Nvzoriek =
-      static_cast<uint16_t>(readInt("NvzRect", Rectif.Nvzoriek, kSamplesMin, kSamplesMax));
-  Rectif.TcntUs = readInt("TcntRect", Rectif.TcntUs, kTcntMin, kTcntMax);
-  Rectif.Bsamples = Stp.ReadBool(sec, "BsmplRect", Rectif.Bsamples);
-  Pulsed.TsamplUs = readInt("TsmplPuls", Pulsed.TsamplUs, kTsamplMin, kMaxInt);
-  Pulsed.TmaxMs = static_cast<uint16_t>(readInt("TmaxMsPuls", Pulsed.TmaxMs, kTmaxMsMin, kTmaxMsMax));
-  Pulsed.Nvzoriek =
-      static_cast<uint16_t>(readInt("NvzPuls", Pulsed.Nvzoriek, kSamplesMin, kSamplesMax));
-  Pulsed.TcntUs = readInt("TcntPuls", Pulsed.TcntUs, kTcntMin, kTcntMax);
-  Pulsed.Bsamples = Stp.ReadBool(sec, "BsmplPuls", Pulsed.Bsamples);
-
-  VarPar.MinMaxTrgLvl = static_cast<uint8_t>(readInt("TrgLevel", VarPar.MinMaxTrgLvl, 0, 100));
-  TrgMethod = static_cast<TTrgMethod>(readInt("TrgMethod", TrgMethod, 0, 1));
-  SetLow7Bits(static_cast<uint8_t>(
-                  readInt("Rect_Acc_Lvl", GetLow7Bits(VarPar.TrgMeth_AccLvl), 0, 100)),
-              VarPar.TrgMeth_AccLvl);
-  SetMid7Bits(static_cast<uint8_t>(
-                  readInt("Puls_Acc_Lvl", GetMid7Bits(VarPar.TrgMeth_AccLvl), 0, 100)),
-              VarPar.TrgMeth_AccLvl);
-  BiTr().Path = Stp.ReadString(sec, "BilinTrPath", BiTr().Path);
-
-  sendTunePos = false;
-  if (SectionHasTunerKeys()) {
-    TTunerState& ts = TunerState();
-    ts.AtActive = Stp.ReadBool(sec, "IsOn", ts.AtActive != 0) ? 1 : 0;
-    ts.AtWaitRF = Stp.ReadBool(sec, "WaitRF", ts.AtWaitRF != 0) ? 1 : 0;
-    sendTunePos = Stp.ReadBool(sec, "SendTunePos", false);
-    ts.AtToler = static_cast<uint16_t>(readInt("Toler_mU", ts.AtToler, 0, 1000));
-    ts.AtTarget = static_cast<uint16_t>(readInt("Targ_mU", ts.AtTarget, 0, 1000));
-    ts.AtSkip = static_cast<uint8_t>(readInt("Skip", ts.AtSkip, 0, 255));
-    ts.AtDelay = static_cast<uint8_t>(readInt("Delay5b", ts.AtDelay, 0, 31));
-    ts.AtSmooth = static_cast<uint8_t>(readInt("Smooth", ts.AtSmooth, 1, 255));
-    ts.AtHyst = static_cast<uint8_t>(readInt("HystDg", ts.AtHyst, 0, 255));
-
-    MstpCW.OnPeriod_ms = static_cast<uint16_t>(readInt("OnPeriod_ms", MstpCW.OnPeriod_ms, 0, 65535));
-    MstpCW.FPeriod_ms = static_cast<uint16_t>(readInt("FPeriod_ms", MstpCW.FPeriod_ms, 0, 65535));
-    MstpCW.TxPeriod_ms = static_cast<uint16_t>(readInt("TxPeriod_ms", MstpCW.TxPeriod_ms, 0, 65535));
-    MstpCW.OfsPeriod_s = static_cast<uint16_t>(readInt("OfsPeriod_s", MstpCW.OfsPeriod_s, 0, 3600));
-    MstpCW.TPeriod_s = static_cast<uint16_t>(readInt("TPeriod_s", MstpCW.TPeriod_s, 0, 3600));
-    MstpCW.TxMask = static_cast<uint8_t>(readInt("TxMask", MstpCW.TxMask, 0, 255) & 7);
-    MstpCW.OnRnge = static_cast<int8_t>(readInt("OnRnge", MstpCW.OnRnge, -1, 7));
-    MstpCW.OfsRnge = static_cast<int8_t>(readInt("OfsRnge", MstpCW.OfsRnge, -1, 7));
-    MstpCW.OfsEqualOn = Stp.ReadBool(sec, "OfsEqualOn", MstpCW.OfsEqualOn);
-  }
+  TStpFileValues x;
+  x.Info = Info;
+  TIniKeyReader r(Stp, RzStpSection(RzIndx));
+  StpKeys(*this, r, x);
+  Info = x.Info;
+  sendTunePos = x.SendTunePos;
 }
 
 void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {

@@ -158,6 +158,17 @@ class TRzWin {
 
  private:
   std::unique_ptr<TBilinTransf> BiTr_;
+
+  // The values of the setup section that are not members: the setup text
+  // and whether the unit sends its tuning positions.
+  struct TStpFileValues {
+    std::string Info;
+    bool SendTunePos = false;
+  };
+  // The keys of the setup section in the order they are written, with their
+  // limits and defaults (platform/IniKeys.h); Self is TRzWin or const TRzWin.
+  template <class Self, class Keys>
+  static void StpKeys(Self& rz, Keys& k, TStpFileValues& x);
 };
 
 // The one device object, created and defaulted on first use.
