@@ -205,7 +205,8 @@ complex ReflectionDeembedBlock(const complex& Gm, TCfmt InFmt, const TComplexBlo
 
 // ---- Tables of complex data -------------------------------------------------------------
 
-std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values, TCfmt InFmt,
+std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values,
+                             std::initializer_list<const char*> Names, TCfmt InFmt,
                              TCfmt OutFmt) {
   const char* p1 = "re";
   const char* p2 = "im";
@@ -220,15 +221,11 @@ std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values, TCfmt InF
     rowFmt = "\t%.4f\t%.2f";
   }
   std::string s = "f_MHz";
-  for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 2; ++j) {
-      const int k = 10 * i + j;
-      s += Fmt("\tS%d.", {k}) + p1 + Fmt("\tS%d.", {k}) + p2;
-    }
+  for (const char* name : Names) s += std::string("\t") + name + "." + p1 + "\t" + name + "." + p2;
   s += "\r\n";
   for (size_t f = 0; f < Freqs.size(); ++f) {
     s += Fmt("%.2f", {Freqs[f] / 1e6});
-    for (size_t e = 0; e < 4; ++e) {
+    for (size_t e = 0; e < Names.size(); ++e) {
       complex z = ComplexZero;
       if (e < Values.size() && f < Values[e].size()) {
         z = Values[e][f];
@@ -240,6 +237,11 @@ std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values, TCfmt InF
     s += "\r\n";
   }
   return s;
+}
+
+std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values, TCfmt InFmt,
+                             TCfmt OutFmt) {
+  return ComplexTableText(Freqs, Values, {"S11", "S12", "S21", "S22"}, InFmt, OutFmt);
 }
 
 int32_t FindFreqIndex(const TArrD& Freqs, int32_t Start, uint8_t& Where, double X) {

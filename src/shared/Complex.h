@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "shared/Types.h"
@@ -90,6 +91,11 @@ complex ReflectionDeembedBlock(const complex& Gm, TCfmt InFmt, const TComplexBlo
 // frequency. Values holds four tables (S11, S12, S21, S22), each indexed by
 // frequency; missing values are written as 0.
 std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values, TCfmt InFmt,
+                             TCfmt OutFmt);
+// The same layout for any columns: Names[k] heads the two columns of table k
+// ("a" gives "\ta.re\ta.im").
+std::string ComplexTableText(const TArrD& Freqs, const TArr2C& Values,
+                             std::initializer_list<const char*> Names, TCfmt InFmt,
                              TCfmt OutFmt);
 // Where 0 (X at or below the first frequency, or an empty table) or 2 (at or
 // above the last): result Start. Else Where 1 and the upper neighbour found by

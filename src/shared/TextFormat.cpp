@@ -77,8 +77,11 @@ bool TryStrToInt(const std::string& S, int32_t& Value) {
   return true;
 }
 
-bool TryStrToFloat(const std::string& S, double& Value) {
-  const std::string t = Trim(S);
+bool TryStrToFloat(std::string_view S, double& Value) {
+  size_t b = 0, e = S.size();
+  while (b < e && static_cast<unsigned char>(S[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ') --e;
+  const std::string_view t = S.substr(b, e - b);
   size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -102,15 +105,20 @@ bool TryStrToFloat(const std::string& S, double& Value) {
     if (ed == 0) return false;
   }
   if (i != t.size()) return false;
-  std::string body = t.substr(start);
-  if (!body.empty() && body[0] == '.') body.insert(0, "0");
+  std::string_view body = t.substr(start);
+  std::string padded;
+  if (body[0] == '.') {
+    padded = "0";
+    padded += body;
+    body = padded;
+  }
   double v = 0;
   auto r = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
     // underflow to zero is a valid tiny number; overflow is not a number
     if (r.ec == std::errc::result_out_of_range && r.ptr == body.data() + body.size()) {
-      const size_t e = body.find_first_of("eE");
-      if (e != std::string::npos && body.find('-', e) != std::string::npos) {
+      const size_t ex = body.find_first_of("eE");
+      if (ex != std::string_view::npos && body.find('-', ex) != std::string_view::npos) {
         Value = neg ? -0.0 : 0.0;
         return true;
       }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // ---- General text helpers --------------------------------------------------------
 
@@ -28,7 +29,7 @@ std::string LowerCase(const std::string& S);
 //    is a decimal separator; no NaN or infinity texts; out of the double
 //    range fails.
 bool TryStrToInt(const std::string& S, int32_t& Value);
-bool TryStrToFloat(const std::string& S, double& Value);
+bool TryStrToFloat(std::string_view S, double& Value);
 // Default when the text is not a number.
 int32_t StrToIntDef(const std::string& S, int32_t Default);
 double StrToFloatDef(const std::string& S, double Default);
