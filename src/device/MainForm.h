@@ -25,6 +25,7 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class TForm1;
+class TUnitSession;
 
 // Display kinds 0..19 offered to display windows, X-axis kinds 0..7.
 using TSetOfDisp = std::bitset<20>;
@@ -71,7 +72,9 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds the controls and runs FormCreate.
+  // Builds the controls and runs FormCreate, working with Session (the
+  // current session without one).
+  explicit TForm1(TUnitSession& Session, QWidget* parent = nullptr);
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -229,6 +232,9 @@ class TForm1 : public QMainWindow {
   bool AbortPgm = false;       // the start-up failed
   QRect StartRect;             // the start rectangle of the window
 
+  // The unit's session the form works with.
+  TUnitSession& Session() const { return Session_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -245,6 +251,7 @@ class TForm1 : public QMainWindow {
   void ReadStoredUnitStates();
   void ShowIdentityState();
 
+  TUnitSession& Session_;
   class TLoopHost;
   std::unique_ptr<TLoopHost> LoopHost_;
   std::unique_ptr<TSweepLoop> Loop_;

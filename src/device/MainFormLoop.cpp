@@ -19,6 +19,7 @@
 #include "device/MainForm.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
+#include "device/UnitSession.h"
 #include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -153,7 +154,9 @@ void TForm1::SetSweepHost(ISweepHost* host) {
 }
 
 // (Here, where the loop's host is a complete type.)
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : TForm1(CurrentSession(), parent) {}
+
+TForm1::TForm1(TUnitSession& Session, QWidget* parent) : QMainWindow(parent), Session_(Session) {
   setObjectName("Form1");
   // The windows the start-up creates find the main form from here on.
   if (!Forms().Get(TFormId::Form1)) Forms().Set(TFormId::Form1, this);

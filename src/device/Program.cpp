@@ -9,7 +9,7 @@
 #include "device/First.h"
 #include "device/Forms.h"
 #include "device/MainForm.h"
-#include "device/RzWin.h"
+#include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -74,7 +74,9 @@ int RunProgramBlock(QApplication& app) {
   SetApplicationTitle(name);
   SetApplicationHelpFile("RuvexHelp.chm");
   QApplication::setApplicationName(ToQ(name));
-  RzWinObj();  // the device object exists and holds its defaults from here on
+  // The unit's session: made here, once, and handed to the main form.
+  TUnitSession session;
+  TSessionScope current(session);
   InstallCatalogue();
   InstallDefaultMainFormHooks();
 
@@ -82,7 +84,7 @@ int RunProgramBlock(QApplication& app) {
   if (!forms.HasFactory(TFormId::DbgForm))
     forms.SetFactory(TFormId::DbgForm, [] { return new TDbgForm(); });
 
-  auto* main = new TForm1();
+  auto* main = new TForm1(session);
   forms.Set(TFormId::Form1, main);
   instance.SetActivateHandler([main] { SingleInstance::BringToFront(main); });
   forms.CreateForms();

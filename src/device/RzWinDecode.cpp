@@ -137,7 +137,7 @@ bool TRzWin::DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live) {
     // Only a live record moves the tuner: a stored record decoded again
     // (results file, display refill) must not put old positions back.
     if (live) {
-      TTunerState& ts = TunerState();
+      TTunerState& ts = Tuner();
       const uint8_t ms1 = p[Nmo + 6], ms2 = p[Nmo + 7];
       ts.MotFlags[1] = ms1;
       ts.MotFlags[2] = ms2;
@@ -186,10 +186,10 @@ std::string TRzWin::LogHeader(bool is_mm) {
 
 std::string TRzWin::TunToString(bool is_mm, char sep) const {
   if (IsDeviceBuild()) return {};
-  const TTunerState& ts = TunerState();
+  const TTunerState& ts = Tuner();
   std::string s;
   if (is_mm) {
-    const double k = TunerImage().MmPerStepUsed();
+    const double k = Image().MmPerStepUsed();
     s = FmtSep(sep, "\t%1.3f\t%1.3f\t%1.3f",
                {ts.StubPos[0] * k, ts.StubPos[1] * k, ts.StubPos[2] * k});
   } else {
@@ -243,8 +243,8 @@ void TRzWin::WriteStamp(ITextSink& F, char sep) const {
   blank();
 
   if (!IsSimBuild()) return;
-  const TTunerState& ts = TunerState();
-  const TTunerImage& img = TunerImage();
+  const TTunerState& ts = Tuner();
+  const TTunerImage& img = Image();
   F.WriteLine("[Tuner setup]");
   text("MaxInsertion=", Real3Trimmed(img.MaxStepsUsed() * img.MmPerStepUsed(), sep) + " mm");
   text("Autotune=", ts.AtActive != 0 ? "ON" : "OFF");
@@ -256,7 +256,7 @@ void TRzWin::WriteStamp(ITextSink& F, char sep) const {
   text("WaitRF=", ts.AtWaitRF != 0 ? "ON" : "OFF");
   line("HystDg=", ts.AtHyst);
   // The device link works on unit 1.
-  text("SendTunePos=", UnitTables().AtOnOff[1] != 0 ? "YES" : "NO");
+  text("SendTunePos=", Tables().AtOnOff[1] != 0 ? "YES" : "NO");
   line("Mot_Refresh=", MotRefreshMs);
 }
 

@@ -258,11 +258,3 @@ void TTunerImage::LoadDefaults() {
   FillDefaultTunerPolynomials(*this);
 }
 
-TTunerImage& TunerImage() {
-  static TTunerImage img = [] {
-    TTunerImage i;
-    i.LoadDefaults();
-    return i;
-  }();
-  return img;
-}

@@ -1,7 +1,7 @@
 #pragma once
 
-// The tuner memory image: 3600 bytes, packed, little-endian, one global
-// instance. The head holds the tuner description (identity, line sizes, stub
+// The tuner memory image: 3600 bytes, packed, little-endian, one in the
+// session. The head holds the tuner description (identity, line sizes, stub
 // positions and geometry, motor drive, the two coefficient tables of the stub
 // model); derived block A (172..192) and derived block B (2893..3599) hold
 // values computed from it. The byte that follows the image, AtPairSel, is kept
@@ -310,8 +310,7 @@ class TTunerImage {
   void SetAtSkipCount(uint16_t V) { SetU16(TunOfs::AtSkipCount, V); }
 };
 
-// The one global tuner memory image (start-up values from LoadDefaults on
-// first use).
+// The current session's tuner memory image (device/UnitSession.h).
 TTunerImage& TunerImage();
 
 // Writes the built-in coefficient tables of the default tuner (a WR340

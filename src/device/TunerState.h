@@ -6,8 +6,8 @@
 #include "shared/Types.h"
 
 // The tuner state: stub positions, motor flags and the autotune parameters of
-// the unit in use. One global record that the device object, the command
-// layer and the tuner windows read and write. Both builds carry it; the
+// the unit in use. The session holds one, which the device object, the
+// command layer and the tuner windows read and write. Both builds carry it; the
 // device build simply never uses the tuner part.
 
 struct TTunerState {
@@ -33,5 +33,5 @@ struct TTunerState {
   void Reset() { *this = TTunerState{}; }
 };
 
-// The one tuner state of the program.
+// The current session's tuner state (device/UnitSession.h).
 TTunerState& TunerState();

@@ -44,5 +44,5 @@ struct TUnitTables {
   }
 };
 
-// The one set of tables of the program.
+// The current session's tables (device/UnitSession.h).
 TUnitTables& UnitTables();

@@ -16,6 +16,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
@@ -28,70 +29,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// The device object, tuner state and image and the unit tables, put back
-// after each test.
+// Each test works on a session of its own; the hooks are put back after it.
 class SavedState {
  public:
-  SavedState()
-      : fix_(RzWinObj().FixPar),
-        var_(RzWinObj().VarPar),
-        rect_(RzWinObj().Rectif),
-        puls_(RzWinObj().Pulsed),
-        mstp_(RzWinObj().MstpCW),
-        dev_(RzWinObj().DevInfo),
-        dq_(RzWinObj().Dq),
-        info_(RzWinObj().SrvInfo),
-        corr_(RzWinObj().UserPowCorr),
-        cutoff_(RzWinObj().f_cutoff),
-        ver_(RzWinObj().SrvVerNum),
-        mot_(RzWinObj().MotRefreshMs),
-        pts_(RzWinObj().PtsPerSwp),
-        trg_(RzWinObj().TrgMethod),
-        idFail_(RzWinObj().IdFail),
-        tuner_(TunerState()),
-        image_(TunerImage().Bytes) {}
+  SavedState() : scope_(session_) {}
   ~SavedState() {
-    TRzWin& rz = RzWinObj();
-    rz.FixPar = fix_;
-    rz.VarPar = var_;
-    rz.Rectif = rect_;
-    rz.Pulsed = puls_;
-    rz.MstpCW = mstp_;
-    rz.DevInfo = dev_;
-    rz.Dq = dq_;
-    rz.SrvInfo = info_;
-    rz.UserPowCorr = corr_;
-    rz.f_cutoff = cutoff_;
-    rz.SrvVerNum = ver_;
-    rz.MotRefreshMs = mot_;
-    rz.PtsPerSwp = pts_;
-    rz.TrgMethod = trg_;
-    rz.IdFail = idFail_;
-    TunerState() = tuner_;
-    TunerImage().Bytes = image_;
-    UnitTables().Reset();
     SetCounterLampHook(nullptr);
     SetSingleTuneHook(nullptr);
     SetComPortDialogRunner(nullptr);
   }
 
  private:
-  TFixPar fix_;
-  TVarPar var_;
-  TRectif rect_;
-  TPulsed puls_;
-  TMeaStp mstp_;
-  TDevInfo dev_;
-  TDaq dq_;
-  std::string info_;
-  float corr_;
-  double cutoff_;
-  uint16_t ver_, mot_;
-  int32_t pts_;
-  TTrgMethod trg_;
-  bool idFail_;
-  TTunerState tuner_;
-  std::array<uint8_t, kTunerImageSize> image_;
+  TUnitSession session_;
+  TSessionScope scope_;
 };
 
 // A frame (or bare command) with this code and data reached the unit.

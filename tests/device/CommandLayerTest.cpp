@@ -13,6 +13,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
@@ -25,44 +26,14 @@ using Bytes = std::vector<uint8_t>;
 using Call = ScriptedDialogs::Call;
 using Kind = ScriptedDialogs::CallKind;
 
-// The device object's fields the layer reads, put back after each test.
+// Each test works on a session of its own.
 class RzWinState {
  public:
-  RzWinState()
-      : rz_(RzWinObj()),
-        varPar_(rz_.VarPar),
-        rectif_(rz_.Rectif),
-        pulsed_(rz_.Pulsed),
-        idFail_(rz_.IdFail),
-        srvVer_(rz_.SrvVerNum),
-        btest_(rz_.Btest),
-        res_(rz_.Res),
-        tuner_(TunerState()),
-        extra_(TunerImage().ExtraTimeMs()) {}
-  ~RzWinState() {
-    rz_.VarPar = varPar_;
-    rz_.Rectif = rectif_;
-    rz_.Pulsed = pulsed_;
-    rz_.IdFail = idFail_;
-    rz_.SrvVerNum = srvVer_;
-    rz_.Btest = btest_;
-    rz_.Res = res_;
-    TunerState() = tuner_;
-    TunerImage().SetExtraTimeMs(extra_);
-    UnitTables().Reset();
-  }
+  RzWinState() : scope_(session_) {}
 
  private:
-  TRzWin& rz_;
-  TVarPar varPar_;
-  TRectif rectif_;
-  TPulsed pulsed_;
-  bool idFail_;
-  uint16_t srvVer_;
-  bool btest_;
-  THresults res_;
-  TTunerState tuner_;
-  int32_t extra_;
+  TUnitSession session_;
+  TSessionScope scope_;
 };
 
 Bytes Bare(uint8_t code) { return {128, code}; }

@@ -1,6 +1,0 @@
-#include "device/TunerState.h"
-
-TTunerState& TunerState() {
-  static TTunerState state;
-  return state;
-}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/TunerState.h"
+#include "device/UnitTables.h"
+
+// Everything the control program knows of the unit it works with, in one
+// object: the device object, the tuner state and memory image and the
+// per-unit tables. The program makes one at start-up and passes it by
+// reference; a test builds its own.
+class TUnitSession {
+ public:
+  // Every part at its start-up values (the defaults of a unit that has not
+  // been read yet, the default tuner image, the reset unit tables).
+  TUnitSession();
+  ~TUnitSession();
+  TUnitSession(const TUnitSession&) = delete;
+  TUnitSession& operator=(const TUnitSession&) = delete;
+
+  TTunerState Tuner;
+  TTunerImage Image;
+  TUnitTables Tables;
+  TRzWin Rz;
+
+  // Set once the unit's device information has been selected.
+  bool DevInfoRead = false;
+  // The byte the last "TRO 1" brought (0 before any).
+  uint8_t Tro = 0;
+};
+
+// The session that code not yet handed one reaches: the one made current, or
+// else one made on first use.
+TUnitSession& CurrentSession();
+// Makes Session the current one (nullptr: none); returns the previous.
+TUnitSession* SetCurrentSession(TUnitSession* Session);
+
+// Makes a session current for its lifetime and then restores the previous
+// one.
+class TSessionScope {
+ public:
+  explicit TSessionScope(TUnitSession& Session) : previous_(SetCurrentSession(&Session)) {}
+  ~TSessionScope() { SetCurrentSession(previous_); }
+  TSessionScope(const TSessionScope&) = delete;
+  TSessionScope& operator=(const TSessionScope&) = delete;
+
+ private:
+  TUnitSession* previous_;
+};
