@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/RzCommands.h"
+#include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
@@ -48,6 +49,16 @@ TRzWin::TRzWin()
   BiTr_->Path = "Spar.txt";
   ContMeaTout = 2000;
 }
+
+TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables) : TRzWin() {
+  tuner_ = &Tuner;
+  image_ = &Image;
+  tables_ = &Tables;
+}
+
+TTunerState& TRzWin::Tuner() const { return tuner_ ? *tuner_ : TunerState(); }
+TTunerImage& TRzWin::Image() const { return image_ ? *image_ : TunerImage(); }
+TUnitTables& TRzWin::Tables() const { return tables_ ? *tables_ : UnitTables(); }
 
 // The stored sweeps go first (with their sweeps), then the transform, the
 // running sweep and the plane extension.
@@ -199,7 +210,7 @@ void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
         0, 100, Initial(50));
   k.Str("BilinTrPath", rz.BiTr().Path);
   if (k.When(SectionHasTunerKeys())) {
-    TTunerState& ts = TunerState();
+    TTunerState& ts = rz.Tuner();
     k.Bool("IsOn", ts.AtActive);
     k.Bool("WaitRF", ts.AtWaitRF);
     k.Bool("SendTunePos", x.SendTunePos, Missing(false));
@@ -231,7 +242,7 @@ void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
 void TRzWin::WriteStp(int RzIndx, IniFile& Stp, const std::string& Info) const {
   TStpFileValues x;
   x.Info = Info;
-  x.SendTunePos = RzIndx >= 1 && RzIndx <= kMaxUnits && UnitTables().AtOnOff[RzIndx] != 0;
+  x.SendTunePos = RzIndx >= 1 && RzIndx <= kMaxUnits && Tables().AtOnOff[RzIndx] != 0;
   TIniKeyWriter w(Stp, RzStpSection(RzIndx));
   StpKeys(*this, w, x);
 }
@@ -270,7 +281,7 @@ void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {
   // The device build has no tuner: no tuner commands and no remembered
   // tuner states.
   if (!IsSimBuild()) return;
-  const TTunerState& ts = TunerState();
+  const TTunerState& ts = Tuner();
   if (cmd) {
     cmd->SendMotRefreshMs(MotRefreshMs);
     cmd->SendAutotuneParams(ts.AtTarget, ts.AtToler, ts.AtSkip, ts.AtWaitRF != 0, ts.AtSmooth,
@@ -279,8 +290,8 @@ void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {
     cmd->SendAutotuneOnOff(sendTunePos);
   }
   if (RzIndx >= 1 && RzIndx <= kMaxUnits) {
-    UnitTables().AtMode[RzIndx] = ts.AtActive != 0 ? 1 : 0;
-    UnitTables().AtOnOff[RzIndx] = sendTunePos ? 1 : 0;
+    Tables().AtMode[RzIndx] = ts.AtActive != 0 ? 1 : 0;
+    Tables().AtOnOff[RzIndx] = sendTunePos ? 1 : 0;
   }
   if (cmd && SrvVerNum > 35) cmd->SendTsoCommand(ts.AtHyst);
 }
@@ -289,16 +300,4 @@ void TRzWin::ReadStp(int RzIndx, IniFile& Stp, std::string& Info) {
   bool sendTunePos = false;
   ReadStpValues(RzIndx, Stp, Info, sendTunePos);
   SendStpToUnit(RzIndx, sendTunePos);
-}
-
-namespace {
-struct TRzWinHolder {
-  TRzWin obj;
-  TRzWinHolder() { obj.LoadDefaults(); }
-};
-}  // namespace
-
-TRzWin& RzWinObj() {
-  static TRzWinHolder holder;
-  return holder.obj;
 }

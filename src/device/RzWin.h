@@ -14,6 +14,9 @@
 #include "shared/Numeric.h"
 
 class IniFile;
+struct TTunerState;
+class TTunerImage;
+struct TUnitTables;
 
 // Trigger method 0..2.
 using TTrgMethod = uint8_t;
@@ -21,13 +24,17 @@ using TTrgMethod = uint8_t;
 // The device object: the fixed and variable parameters of the unit in use,
 // its sampling setups, measurement setup, last raw and decoded measurement,
 // sweeps, plane extension and bilinear transform, and the server identity.
-// One global instance (RzWinObj), read and written by every window and by the
-// command layer.
+// The session owns one (device/UnitSession.h), read and written by every window
+// and by the command layer.
 class TRzWin {
  public:
   // Creates the owned parts (plane extension, bilinear transform with the
   // path "Spar.txt", running sweep, stored sweeps); ContMeaTout 2000.
   TRzWin();
+  // The same, working with these tuner state, tuner image and unit tables
+  // (those of its session); without them it works with the current
+  // session's.
+  TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables);
   ~TRzWin();
   TRzWin(const TRzWin&) = delete;
   TRzWin& operator=(const TRzWin&) = delete;
@@ -169,9 +176,19 @@ class TRzWin {
   // limits and defaults (platform/IniKeys.h); Self is TRzWin or const TRzWin.
   template <class Self, class Keys>
   static void StpKeys(Self& rz, Keys& k, TStpFileValues& x);
+
+  TTunerState* tuner_ = nullptr;
+  TTunerImage* image_ = nullptr;
+  TUnitTables* tables_ = nullptr;
+
+ public:
+  // The tuner state, tuner image and unit tables it works with.
+  TTunerState& Tuner() const;
+  TTunerImage& Image() const;
+  TUnitTables& Tables() const;
 };
 
-// The one device object, created and defaulted on first use.
+// The current session's device object (device/UnitSession.h).
 TRzWin& RzWinObj();
 
 // The section name of unit RzIndx: "RzTuStp" + the index in decimal.
