@@ -170,7 +170,7 @@ struct Displays {
     main = std::make_unique<TForm1>();
     main->show();
     for (TDispInterv k : kinds) {
-      auto* w = static_cast<TGDisplForm*>(MainFormHooks().CreateDisplay(*main, nullptr, ""));
+      auto* w = static_cast<TGDisplForm*>(LinkAs<IDisplayMaker>()->CreateDisplay(*main, nullptr, ""));
       w->SelectKind(k);
       QWidget* frame = w->FrameWidget();
       frame->resize(frame->width() + 1000 - w->pnlClient->width(),
@@ -185,7 +185,7 @@ struct Displays {
   }
   ~Displays() {
     main.reset();
-    MainFormHooks() = TMainFormHooks{};
+    Forms().SetLink<IDisplayMaker>(nullptr);
   }
 };
 

@@ -6,17 +6,15 @@
 // functions, no widgets.
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "charts/Axes.h"
+#include "device/DisplaySets.h"
 #include "device/MeasRecord.h"
 
 using TDispInterv = int32_t;  // display kind 0..19
 using OxInterv = int32_t;     // X kind 0..7
-using TSetOfDisp = std::bitset<20>;
-using TSetOsiX = std::bitset<8>;
 
 inline constexpr int32_t kDispKinds = 20;
 inline constexpr int32_t kXKinds = 8;

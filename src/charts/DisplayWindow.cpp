@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "charts/Gdispl.h"
-#include "device/MainForm.h"
+#include "device/Forms.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
 
@@ -73,7 +73,7 @@ void RegisterDisplay(TGDisplForm& Frm) {
 
 namespace {
 
-TGDisplForm* ActiveWindow(TForm1& Main) {
+TGDisplForm* ActiveWindow(IMainWindow& Main) {
   QMdiArea* area = Main.MdiArea();
   if (!area) return nullptr;
   if (QMdiSubWindow* s = area->currentSubWindow())
@@ -83,14 +83,14 @@ TGDisplForm* ActiveWindow(TForm1& Main) {
 
 }  // namespace
 
-std::vector<TGDisplForm*> TDisplayWindows::All(TForm1& Main) {
+std::vector<TGDisplForm*> TDisplayWindows::All(IMainWindow& Main) {
   std::vector<TGDisplForm*> out;
   for (IDisplayWindow* d : Main.DisplayWindows())
     if (auto* w = dynamic_cast<TGDisplForm*>(d)) out.push_back(w);
   return out;
 }
 
-void TDisplayWindows::WriteStp(TForm1& Main, IniFile& Ini) {
+void TDisplayWindows::WriteStp(IMainWindow& Main, IniFile& Ini) {
   int32_t n = 0;
   for (TGDisplForm* w : All(Main)) {
     try {
@@ -102,11 +102,11 @@ void TDisplayWindows::WriteStp(TForm1& Main, IniFile& Ini) {
   }
 }
 
-void TDisplayWindows::PastePicture(TForm1& Main) {
+void TDisplayWindows::PastePicture(IMainWindow& Main) {
   if (TGDisplForm* w = ActiveWindow(Main)) w->ClipbToBmp();
 }
 
-void TDisplayWindows::CloseAll(TForm1& Main) {
+void TDisplayWindows::CloseAll(IMainWindow& Main) {
   for (TGDisplForm* w : All(Main)) {
     QWidget* frame = w->FrameWidget();
     frame->close();
@@ -118,8 +118,8 @@ void TDisplayWindows::CloseAll(TForm1& Main) {
 
 // ---- the main form's side ------------------------------------------------------------------
 
-QWidget* CreateDisplayWindow(TForm1& Main, IniFile* Ini, const std::string& Section) {
-  SetDisplSets(Main.DispSet, Main.SetOsiX);
+QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string& Section) {
+  SetDisplSets(Main.OfferedDisplays(), Main.OfferedXaxes());
   if (!Ini) {
     // A new window starts with the settings of the active one.
     if (TGDisplForm* active = ActiveWindow(Main)) {
@@ -139,15 +139,20 @@ QWidget* CreateDisplayWindow(TForm1& Main, IniFile* Ini, const std::string& Sect
   return w;
 }
 
-void InstallDisplayWindows() {
-  MainFormHooks().CreateDisplay = [](TForm1& Main, IniFile* Ini, const std::string& Section) {
+namespace {
+
+class TDisplayMaker : public IDisplayMaker {
+ public:
+  QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) override {
     return CreateDisplayWindow(Main, Ini, Section);
-  };
+  }
+};
+
+}  // namespace
+
+void InstallDisplayWindows() {
+  static TDisplayMaker maker;
+  Forms().SetLink<IDisplayMaker>(&maker);
   // The main form's creation makes the first new window a Mag chart.
   LastDisplKind() = 0;
-}
-
-TDisplayDialogHooks& DisplayDialogHooks() {
-  static TDisplayDialogHooks hooks;
-  return hooks;
 }

@@ -6,16 +6,15 @@
 // the factory the main form creates windows with.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "charts/Canvas.h"
 #include "charts/DisplayKinds.h"
+#include "device/WindowLinks.h"
 
 class IniFile;
 class QWidget;
-class TForm1;
 class TGDisplForm;
 class TOneSweep;
 class TDispl;
@@ -46,14 +45,14 @@ void RegisterDisplay(TGDisplForm& Frm);
 
 struct TDisplayWindows {
   // The main form's display windows, in MDI child order.
-  static std::vector<TGDisplForm*> All(TForm1& Main);
+  static std::vector<TGDisplForm*> All(IMainWindow& Main);
   // Every window's section, N = its MDI child index from 0.
-  static void WriteStp(TForm1& Main, IniFile& Ini);
+  static void WriteStp(IMainWindow& Main, IniFile& Ini);
   // Paste Picture into the active window.
-  static void PastePicture(TForm1& Main);
+  static void PastePicture(IMainWindow& Main);
   // Closes and frees every window (each stores its settings for the next new
   // one) and creates the default trace looks again: before a setup is loaded.
-  static void CloseAll(TForm1& Main);
+  static void CloseAll(IMainWindow& Main);
 };
 
 // ---- the main form's side ------------------------------------------------------------------
@@ -62,28 +61,35 @@ struct TDisplayWindows {
 // reads Section; without, it is a new window: the active window's settings
 // are copied into the global depot first and its kind taken (with no window
 // open the default trace looks are created again). The window is registered.
-QWidget* CreateDisplayWindow(TForm1& Main, IniFile* Ini, const std::string& Section);
+QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string& Section);
 
-// Registers the display factory with the main form. Called once at
-// start-up, before the main form is created.
+// Registers the maker of display windows (IDisplayMaker) in the form
+// registry. Called once at start-up, before the main form is created.
 void InstallDisplayWindows();
 
-// ---- windows the display window opens (registered by their own units) -----------------------
+// ---- dialogs the display window opens -----------------------------------------------------------
+//
+// Each dialog implements its interface and sits in its slot of the form
+// registry; a dialog that is not there is not opened (the command does
+// nothing).
 
-struct TDisplayDialogHooks {
+// The display scale dialog (slot DlgRvScale).
+class IScaleDialog {
+ public:
+  virtual ~IScaleDialog() = default;
   // The scale dialog on the chart; true on OK.
-  std::function<bool(TDispl& D)> SetScale;
-  // The scale dialog's X axis refresh (the span follows the points per
-  // sweep); true when the axis changed.
-  std::function<bool(TDispl& D)> ZmenOsX;
-  // The trace attribute dialog on the window; true on OK.
-  std::function<bool(TGDisplForm& Frm)> TraceProperties;
-  // The line-properties dialog with the caption on the pen; true on OK.
-  std::function<bool(const std::string& Caption, TPen& Pen)> EditPen;
-  // A colour chooser preset with the colour ($00BBGGRR); true on OK. Empty:
-  // the platform's colour dialog.
-  std::function<bool(int32_t& Color)> ChooseColor;
-  // The main form's Run/Pause. Empty: the main form's own.
-  std::function<void()> RunPause;
+  virtual bool SetScale(TDispl& D) = 0;
+  // The X axis refresh (the span follows the points per sweep); true when
+  // the axis changed.
+  virtual bool ZmenOsX(TDispl& D) = 0;
 };
-TDisplayDialogHooks& DisplayDialogHooks();
+
+// The trace attribute dialog (slot DlgAttr).
+class ITraceDialog {
+ public:
+  virtual ~ITraceDialog() = default;
+  // The trace attribute dialog on the window; true on OK.
+  virtual bool TraceProperties(TGDisplForm& Frm) = 0;
+  // The line-properties dialog with the caption on the pen; true on OK.
+  virtual bool EditPen(const std::string& Caption, TPen& Pen) = 0;
+};

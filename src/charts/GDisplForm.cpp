@@ -23,7 +23,8 @@
 
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
-#include "device/MainForm.h"
+#include "device/Forms.h"
+#include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -98,7 +99,6 @@ bool ChooseLabelColor(TTextLabel& l) {
 }
 
 bool PickColor(TColor& c) {
-  if (DisplayDialogHooks().ChooseColor) return DisplayDialogHooks().ChooseColor(c);
   const uint32_t rgb = ColorToRgb(c);
   const QColor q = QColorDialog::getColor(QColor::fromRgb(rgb));
   if (!q.isValid()) return false;
@@ -107,11 +107,7 @@ bool PickColor(TColor& c) {
 }
 
 void RunPause() {
-  if (DisplayDialogHooks().RunPause) {
-    DisplayDialogHooks().RunPause();
-    return;
-  }
-  if (TForm1* f = Form1()) f->miSweepClick();
+  if (IMainWindow* m = MainWindow()) m->RunPause();
 }
 
 }  // namespace
@@ -659,8 +655,8 @@ void TGDisplForm::ShowSweep(TOneSweep& Sweep) {
 }
 
 void TGDisplForm::RefreshXaxis() {
-  const auto& zmen = DisplayDialogHooks().ZmenOsX;
-  if (!zmen || !zmen(*Dspl)) return;
+  IScaleDialog* dlg = FormAs<IScaleDialog>(TFormId::DlgRvScale);
+  if (!dlg || !dlg->ZmenOsX(*Dspl)) return;
   FormDepot->RewriteEnabled = true;
   Dspl->Grf->RepaintPanel();
 }
@@ -757,8 +753,8 @@ void TGDisplForm::ReadStp(IniFile& Ini, const std::string& Section) {
 
 void TGDisplForm::SelectKind(TDispInterv Kind) {
   RecreateDisplay(XKindOf(Kind), Kind);
-  if (TForm1* f = Form1())
-    f->RefreshXaxis();
+  if (IMainWindow* m = MainWindow())
+    m->RefreshXaxis();
   else
     RefreshXaxis();
 }
@@ -778,7 +774,8 @@ void TGDisplForm::UnitChange(int32_t U) {
 }
 
 void TGDisplForm::ScaleSetClick() {
-  if (!DisplayDialogHooks().SetScale || !DisplayDialogHooks().SetScale(*Dspl)) return;
+  IScaleDialog* dlg = FormAs<IScaleDialog>(TFormId::DlgRvScale);
+  if (!dlg || !dlg->SetScale(*Dspl)) return;
   FormDepot->RewriteEnabled = true;
   Dspl->Grf->RepaintPanel();
 }
@@ -796,7 +793,8 @@ void TGDisplForm::DefaultClick() {
 }
 
 void TGDisplForm::TracePropertiesClick() {
-  if (!DisplayDialogHooks().TraceProperties || !DisplayDialogHooks().TraceProperties(*this)) return;
+  ITraceDialog* dlg = FormAs<ITraceDialog>(TFormId::DlgAttr);
+  if (!dlg || !dlg->TraceProperties(*this)) return;
   SaveAttrib();
   AtribRewriteEnabled = true;
   PaintLegend();
@@ -842,8 +840,8 @@ void TGDisplForm::LimitValueClick() {
 void TGDisplForm::LimitStyleClick() {
   TRaster* g = Dspl->Grf;
   TPen pen = g->LimLine.Pen;
-  if (!DisplayDialogHooks().EditPen || !DisplayDialogHooks().EditPen("Limit Line Properties", pen))
-    return;
+  ITraceDialog* dlg = FormAs<ITraceDialog>(TFormId::DlgAttr);
+  if (!dlg || !dlg->EditPen("Limit Line Properties", pen)) return;
   g->LimLine.Pen = pen;
   FormDepot->SetLimPen(Dspl->AkeY, pen.Style, pen.Width, pen.Color);
   g->ClrRaster();
@@ -1029,7 +1027,7 @@ void TGDisplForm::ClipbToBmp() {
 
 void TGDisplForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space ||
-      (event->key() == Qt::Key_Escape && Form1() && Form1()->IsSweeping())) {
+      (event->key() == Qt::Key_Escape && MainWindow() && MainWindow()->IsSweeping())) {
     RunPause();
     event->accept();
     return;

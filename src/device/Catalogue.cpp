@@ -12,6 +12,7 @@
 #include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/QtText.h"
@@ -42,8 +43,6 @@ constexpr int kMeasTout = -1;  // the time-out computed from the waveform setup
 
 bool g_devInfoRead = false;
 uint8_t g_tro = 0;
-std::function<void(bool)> g_counterLamp;
-std::function<void()> g_singleTune;
 
 ComPortDialogRunner& DialogRunner() {
   static ComPortDialogRunner runner;
@@ -112,7 +111,7 @@ bool DecodeVarPar(TVarPar& Out) {
 int ReadBack(TVarPar& Out) { return ReadBlock64(Out); }
 
 void CounterLamp() {
-  if (g_counterLamp) g_counterLamp(RzWinObj().VarPar.IsCntOn != 0);
+  emit UnitEvents().CounterLampChanged(RzWinObj().VarPar.IsCntOn != 0);
 }
 
 // The window CheckConnection shows when the unit does not answer.
@@ -691,7 +690,7 @@ int SendAutotuneOnOff(bool On) {
 
 int SendSingleTune() {
   if (CommandDisabled(kCodeAutotune)) return CmdResultDisabled;
-  if (g_singleTune) g_singleTune();
+  emit UnitEvents().SingleTuneRequested();
   if (IsSimBuild()) return CmdResultOk;
   return PausedNoReply(kCodeAutotune, "ATC S\r\n", true);
 }
@@ -800,8 +799,6 @@ int32_t MotorTimeoutMs() {
 
 // ---- hooks and start-up ------------------------------------------------------------
 
-void SetCounterLampHook(std::function<void(bool On)> Hook) { g_counterLamp = std::move(Hook); }
-void SetSingleTuneHook(std::function<void()> Hook) { g_singleTune = std::move(Hook); }
 
 void InstallCatalogue() {
   static TCatalogueCommands commands;

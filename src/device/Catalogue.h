@@ -333,13 +333,6 @@ int SendMotRefreshMs(int PeriodMs);
 // rate plus one second, 1000..65535 ms (10000 ms while the rate is unknown).
 int32_t MotorTimeoutMs();
 
-// ---- hooks of the windows above the device layer ---------------------------------
-
-// The result panel's counter lamp (on = IsCntOn).
-void SetCounterLampHook(std::function<void(bool On)> Hook);
-// Marks the next autotune of the tuner model as a single tune.
-void SetSingleTuneHook(std::function<void()> Hook);
-
 // ---- start-up ----------------------------------------------------------------------
 
 // Registers the catalogue as the device object's command layer

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 // The program's forms, one named slot each. The program block creates them
@@ -70,6 +73,21 @@ class TFormRegistry {
   // Forgets the factories (tests).
   void ClearFactories();
 
+  // Services of the layers above that are not forms (the maker of display
+  // windows, the DDE publisher): one object per interface, not owned. Link
+  // answers nullptr while none is set; SetLink returns the one it replaces.
+  template <typename I>
+  I* SetLink(I* impl) {
+    I* prev = Link<I>();
+    links_[std::type_index(typeid(I))] = impl;
+    return prev;
+  }
+  template <typename I>
+  I* Link() const {
+    const auto it = links_.find(std::type_index(typeid(I)));
+    return it == links_.end() ? nullptr : static_cast<I*>(it->second);
+  }
+
  private:
   struct Slot {
     QPointer<QWidget> form;
@@ -78,6 +96,7 @@ class TFormRegistry {
   static size_t Index(TFormId id) { return static_cast<size_t>(id); }
   std::array<Slot, static_cast<size_t>(TFormId::Count)> slots_{};
   std::vector<TFormId> arrival_;
+  std::map<std::type_index, void*> links_;
 };
 
 // The one registry of the program.

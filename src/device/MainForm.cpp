@@ -34,14 +34,10 @@
 #include "platform/VersionInfo.h"
 #include "shared/DbgForm.h"
 #include "shared/Files.h"
+#include "shared/Serial232.h"
 #include "shared/TextFormat.h"
 
 namespace fs = std::filesystem;
-
-TMainFormHooks& MainFormHooks() {
-  static TMainFormHooks hooks;
-  return hooks;
-}
 
 TForm1* Form1() { return Forms().As<TForm1>(TFormId::Form1); }
 
@@ -271,8 +267,6 @@ void TForm1::FormCreate() {
 
   if (IsSimBuild()) {
     setWindowTitle(ToQ("Vaxilon - Simulation V " + ProgramFileVersion()));
-  } else if (MainFormHooks().SetMainCaption) {
-    MainFormHooks().SetMainCaption(*this);
   } else {
     SetMainCaption();
   }
@@ -325,9 +319,9 @@ void TForm1::FormCreate() {
 
   ApplyStartControlStates();
 
-  if (MainFormHooks().LoadSerialSetup) MainFormHooks().LoadSerialSetup(*this);
+  if (Startup_ == TStartup::WithUnit) T232LoadSetup(SerialPort);
   WriteIni = true;
-  RunStartDeviceHook();
+  if (Startup_ == TStartup::WithUnit) StartDevice();
 }
 
 void TForm1::SetStartRect() {
@@ -373,10 +367,6 @@ void TForm1::ApplyStartControlStates() {
     apply(kDeviceStartStates);
 }
 
-void TForm1::RunStartDeviceHook() {
-  if (MainFormHooks().StartDevice) MainFormHooks().StartDevice(*this);
-}
-
 // ---- files --------------------------------------------------------------------
 
 std::string TForm1::AutoIniFileName() { return IsSimBuild() ? "RvSim0.ini" : "Tool0.ini"; }
@@ -388,8 +378,9 @@ std::string TForm1::GetAutoIniFilepath() const { return GetIniFilepath(AutoIniFi
 // ---- display windows ----------------------------------------------------------
 
 QWidget* TForm1::CreateDisplayWindow(IniFile* ini, const std::string& section) {
-  if (!MainFormHooks().CreateDisplay) return nullptr;
-  QWidget* w = MainFormHooks().CreateDisplay(*this, ini, section);
+  IDisplayMaker* maker = LinkAs<IDisplayMaker>();
+  if (!maker) return nullptr;
+  QWidget* w = maker->CreateDisplay(*this, ini, section);
   if (w && !qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
     MdiArea_->addSubWindow(w);
     w->show();
@@ -426,7 +417,8 @@ std::string TForm1::WriteBackupSetup() {
 // ---- closing ------------------------------------------------------------------
 
 TForm1::TCloseChoice TForm1::AskClose() {
-  if (MainFormHooks().SaveSerialSetup) MainFormHooks().SaveSerialSetup(*this);
+  // The simulation build has no port whose setup could be kept.
+  if (Startup_ == TStartup::WithUnit && IsDeviceBuild()) T232SaveSetup(SerialPort);
   if (AbortPgm) return TCloseChoice::Aborted;
 
   const std::string title = ApplicationTitle();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "device/UnitTables.h"
+#include "device/WindowLinks.h"
 
-class IDisplayWindow;
 class IniFile;
 class ISweepHost;
 class TOneSweep;
@@ -27,55 +27,26 @@ class QToolBar;
 class TForm1;
 class TUnitSession;
 
-// Display kinds 0..19 offered to display windows, X-axis kinds 0..7.
-using TSetOfDisp = std::bitset<20>;
-using TSetOsiX = std::bitset<8>;
-
 // Colours in the form of the setup files: $00BBGGRR.
 using TColor = int32_t;
 inline constexpr TColor kMainFormColor = 0xA3F3AD;  // light green
 
-// Where the layers above the main form plug in. Each hook is optional; an
-// empty hook does nothing.
-struct TMainFormHooks {
-  // Sets the main caption of the device build.
-  std::function<void(TForm1&)> SetMainCaption;
-  // Loads the serial port setup and opens the port (start-up).
-  std::function<void(TForm1&)> LoadSerialSetup;
-  // Saves the serial port setup (closing).
-  std::function<void(TForm1&)> SaveSerialSetup;
-  // The unit start-up at the end of the main form's creation; it may set
-  // AbortPgm.
-  std::function<void(TForm1&)> StartDevice;
-  // Creates a display window owned by the main form; with ini and section it
-  // reads that section, else it takes default settings; it registers the
-  // window. Returns the window (or nullptr).
-  std::function<QWidget*(TForm1&, IniFile* ini, const std::string& section)> CreateDisplay;
-  // Refreshes the X axes of all display windows (without it every display
-  // window refreshes its own).
-  std::function<void(TForm1&)> RefreshXaxis;
-  // The DDE text of the current measurement, and publishing it as the text
-  // of the DDE item. Nothing is published while either is missing.
-  std::function<std::string(TForm1&)> BuildDdeText;
-  std::function<void(TForm1&, const std::string& text)> SetDdeItemText;
-  // The simulation build's model of the unit starts producing records.
-  std::function<void(TForm1&)> StartSimRecords;
-};
-// Fills the empty hooks with what the running program does: the device
-// build's caption, the serial port setup loaded at start and saved at close,
-// and the unit start-up.
-void InstallDefaultMainFormHooks();
-TMainFormHooks& MainFormHooks();
-
 // The main MDI form of the control program.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public IMainWindow {
   Q_OBJECT
 
  public:
+  // What the creation starts besides the form: FormOnly builds the form
+  // alone; WithUnit also loads the serial port setup and opens the port,
+  // runs the unit start-up at the end of FormCreate (it may set AbortPgm),
+  // and saves the serial port setup when the program closes.
+  enum class TStartup { FormOnly, WithUnit };
+
   // Builds the controls and runs FormCreate, working with Session (the
   // current session without one).
-  explicit TForm1(TUnitSession& Session, QWidget* parent = nullptr);
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(TUnitSession& Session, QWidget* parent = nullptr,
+                  TStartup Startup = TStartup::FormOnly);
+  explicit TForm1(QWidget* parent = nullptr, TStartup Startup = TStartup::FormOnly);
   ~TForm1() override;
 
   // Path := user folder + Name.
@@ -113,7 +84,7 @@ class TForm1 : public QMainWindow {
   // Writes the current hint into status panel 1.
   void AppHintToStatus(const std::string& hint);
   // The measurement loop runs.
-  bool IsSweeping() const;
+  bool IsSweeping() const override;
 
   // ---- unit start-up (MainFormStartup.cpp) ----
   // The device build's caption.
@@ -171,11 +142,11 @@ class TForm1 : public QMainWindow {
   void ShowSweep(TOneSweep& Sweep);
   void ShowLastSweep();
   void ShowMemSweeps();
-  void RefreshXaxis();
+  void RefreshXaxis() override;
   // "Blank All": traces reset, plot panels cleared, the last sweep emptied.
   void BlankAll();
   // The display windows (MDI children that are display windows).
-  std::vector<IDisplayWindow*> DisplayWindows() const;
+  std::vector<IDisplayWindow*> DisplayWindows() const override;
   // The measurement loop and the host it works through (tests replace the
   // host; nullptr restores the form's own).
   TSweepLoop& SweepLoopObj() { return *Loop_; }
@@ -195,7 +166,15 @@ class TForm1 : public QMainWindow {
   // A menu item, tool button action or tool bar by its component name.
   QAction* Action(const std::string& name) const;
   QToolBar* ToolBar(const std::string& name) const;
-  QMdiArea* MdiArea() const { return MdiArea_; }
+  QMdiArea* MdiArea() const override { return MdiArea_; }
+
+  // ---- the rest of IMainWindow ----
+  void RunPause() override { miSweepClick(); }
+  const TSetOfDisp& OfferedDisplays() const override { return DispSet; }
+  const TSetOsiX& OfferedXaxes() const override { return SetOsiX; }
+  IniFile* AutoSetup() const override { return AutoIniFile.get(); }
+  bool StartupAborted() const override { return AbortPgm; }
+  std::string UserFolder() const override { return UserDir; }
   // Text of status panel 0 or 1.
   std::string StatusText(int panel) const;
 
@@ -245,7 +224,6 @@ class TForm1 : public QMainWindow {
   void SetStartRect();
   void OpenUserFolder();
   void ApplyStartControlStates();
-  void RunStartDeviceHook();
   QWidget* CreateDisplayWindow(IniFile* ini, const std::string& section);
   void CreateUnitWindows();
   void ReadStoredUnitStates();
@@ -253,6 +231,7 @@ class TForm1 : public QMainWindow {
 
   TUnitSession& Session_;
   class TLoopHost;
+  const TStartup Startup_;
   std::unique_ptr<TLoopHost> LoopHost_;
   std::unique_ptr<TSweepLoop> Loop_;
   ISweepHost* TestHost_ = nullptr;

@@ -47,7 +47,7 @@ void TForm1::miExitNoIniClick() {
 }
 
 void TForm1::miNewDispClick() {
-  if (MainFormHooks().CreateDisplay) MainFormHooks().CreateDisplay(*this, nullptr, "");
+  if (IDisplayMaker* maker = LinkAs<IDisplayMaker>()) maker->CreateDisplay(*this, nullptr, "");
 }
 
 void TForm1::TileHoriz1Click() {

@@ -20,6 +20,7 @@
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
 #include "device/UnitSession.h"
+#include "device/UnitEvents.h"
 #include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -33,9 +34,7 @@ class TForm1::TLoopHost : public ISweepHost {
   explicit TLoopHost(TForm1& f) : f_(f) {}
 
   void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-  void StartSimRecords() override {
-    if (IsSimBuild() && MainFormHooks().StartSimRecords) MainFormHooks().StartSimRecords(f_);
-  }
+  void StartSimRecords() override { emit UnitEvents().SweepStarted(); }
 
   bool OneShot() const override {
     const QAction* a = f_.Action("sbOneShot");
@@ -54,10 +53,10 @@ class TForm1::TLoopHost : public ISweepHost {
   }
   int DdeWaitMs() const override { return f_.DdeWait_ms; }
   void PublishDde() override {
-    const TMainFormHooks& h = MainFormHooks();
-    if (!h.BuildDdeText || !h.SetDdeItemText) return;
-    f_.DdeStr = h.BuildDdeText(f_);
-    h.SetDdeItemText(f_, f_.DdeStr);
+    IDdePublisher* dde = LinkAs<IDdePublisher>();
+    if (!dde) return;
+    f_.DdeStr = dde->BuildDdeText();
+    dde->SetDdeItemText(f_.DdeStr);
   }
 
   void ClearStatusBar() override { f_.ClrSBar1(); }
@@ -154,9 +153,10 @@ void TForm1::SetSweepHost(ISweepHost* host) {
 }
 
 // (Here, where the loop's host is a complete type.)
-TForm1::TForm1(QWidget* parent) : TForm1(CurrentSession(), parent) {}
+TForm1::TForm1(QWidget* parent, TStartup Startup) : TForm1(CurrentSession(), parent, Startup) {}
 
-TForm1::TForm1(TUnitSession& Session, QWidget* parent) : QMainWindow(parent), Session_(Session) {
+TForm1::TForm1(TUnitSession& Session, QWidget* parent, TStartup Startup)
+    : QMainWindow(parent), Session_(Session), Startup_(Startup) {
   setObjectName("Form1");
   // The windows the start-up creates find the main form from here on.
   if (!Forms().Get(TFormId::Form1)) Forms().Set(TFormId::Form1, this);
@@ -331,10 +331,6 @@ void TForm1::ShowMemSweeps() {
 }
 
 void TForm1::RefreshXaxis() {
-  if (MainFormHooks().RefreshXaxis) {
-    MainFormHooks().RefreshXaxis(*this);
-    return;
-  }
   for (IDisplayWindow* d : DisplayWindows()) d->RefreshXaxis();
 }
 

@@ -70,18 +70,6 @@ void TForm1::SetMainCaption() {
   setWindowTitle(ToQ(c));
 }
 
-void InstallDefaultMainFormHooks() {
-  TMainFormHooks& h = MainFormHooks();
-  if (!h.SetMainCaption) h.SetMainCaption = [](TForm1& f) { f.SetMainCaption(); };
-  if (!h.LoadSerialSetup) h.LoadSerialSetup = [](TForm1&) { T232LoadSetup(SerialPort); };
-  if (!h.SaveSerialSetup)
-    h.SaveSerialSetup = [](TForm1&) {
-      // The simulation build has no port whose setup could be kept.
-      if (IsDeviceBuild()) T232SaveSetup(SerialPort);
-    };
-  if (!h.StartDevice) h.StartDevice = [](TForm1& f) { f.StartDevice(); };
-}
-
 // ---- the whole start-up ------------------------------------------------------------
 
 void TForm1::AbortStartup() {

@@ -1,9 +1,6 @@
 #include "device/Program.h"
 
 #include <QApplication>
-#include <QMetaObject>
-#include <QThread>
-#include <optional>
 
 #include "device/Catalogue.h"
 #include "device/First.h"
@@ -15,50 +12,6 @@
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
 #include "shared/DbgForm.h"
-
-namespace {
-
-std::optional<std::string>& TitleStore() {
-  static std::optional<std::string> title;
-  return title;
-}
-
-std::string& HelpFileStore() {
-  static std::string file = "RuvexHelp.chm";
-  return file;
-}
-
-bool g_terminating = false;
-
-}  // namespace
-
-std::string ProgramName() { return IsSimBuild() ? "RvSim" : "Ruvex"; }
-
-const std::string& ApplicationTitle() {
-  if (!TitleStore()) TitleStore() = ProgramName();
-  return *TitleStore();
-}
-
-void SetApplicationTitle(const std::string& title) { TitleStore() = title; }
-
-const std::string& ApplicationHelpFile() { return HelpFileStore(); }
-
-void SetApplicationHelpFile(const std::string& file) { HelpFileStore() = file; }
-
-void TerminateApplication() {
-  g_terminating = true;
-  // Delivered once the message loop runs, so this also ends a loop that has
-  // not started yet.
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(
-        app,
-        [] {
-          if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
-        },
-        Qt::QueuedConnection);
-}
-
-bool ApplicationTerminating() { return g_terminating; }
 
 int RunControlProgram(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -78,13 +31,12 @@ int RunProgramBlock(QApplication& app) {
   TUnitSession session;
   TSessionScope current(session);
   InstallCatalogue();
-  InstallDefaultMainFormHooks();
 
   TFormRegistry& forms = Forms();
   if (!forms.HasFactory(TFormId::DbgForm))
     forms.SetFactory(TFormId::DbgForm, [] { return new TDbgForm(); });
 
-  auto* main = new TForm1(session);
+  auto* main = new TForm1(session, nullptr, TForm1::TStartup::WithUnit);
   forms.Set(TFormId::Form1, main);
   instance.SetActivateHandler([main] { SingleInstance::BringToFront(main); });
   forms.CreateForms();

@@ -7,6 +7,7 @@
 #include "device/RzCommands.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
-
-std::function<void()>& MeasSetupRefreshHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 // The sampling limits that the sampling-timing fit applies; values read from
 // a setup file are kept inside them, since the timing computations divide by
@@ -36,8 +32,6 @@ constexpr int32_t kTsamplMin = 10;
 bool SectionHasTunerKeys() { return IsSimBuild(); }
 
 }  // namespace
-
-void SetMeasSetupRefreshHook(std::function<void()> hook) { MeasSetupRefreshHook() = std::move(hook); }
 
 std::string RzStpSection(int RzIndx) { return "RzTuStp" + std::to_string(RzIndx); }
 
@@ -276,7 +270,7 @@ void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {
     cmd->SendAveraging(VarPar.Vrpt, VarPar.Trpt, wait);
     if (SrvVerNum > 35) cmd->SendTxTiming(4, MstpCW, wait);
   }
-  if (MeasSetupRefreshHook()) MeasSetupRefreshHook()();
+  emit UnitEvents().MeasSetupSent();
 
   // The device build has no tuner: no tuner commands and no remembered
   // tuner states.

@@ -193,7 +193,3 @@ TRzWin& RzWinObj();
 
 // The section name of unit RzIndx: "RzTuStp" + the index in decimal.
 std::string RzStpSection(int RzIndx);
-
-// Called by SendStpToUnit where the measurement setup dialog refreshes itself
-// when it is visible; the dialog registers it.
-void SetMeasSetupRefreshHook(std::function<void()> hook);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/RzRecords.h"
+#include "device/UnitEvents.h"
 #include "shared/Numeric.h"
 
 namespace {
@@ -175,11 +176,6 @@ int LoadTunerMemFile(const std::string& Path, TTunerImage& Img, TTunerState& Sta
 
 // ---- derived data -------------------------------------------------------------------
 
-TTunerDerivedHooks& TunerDerivedHooks() {
-  static TTunerDerivedHooks hooks;
-  return hooks;
-}
-
 void TunerStepSizes(uint16_t MaxSteps, int32_t& Medium, int32_t& Large) {
   if (MaxSteps == 0) {
     Medium = Large = 0;
@@ -191,14 +187,14 @@ void TunerStepSizes(uint16_t MaxSteps, int32_t& Medium, int32_t& Large) {
 }
 
 void UpdateTunerDerived(TTunerImage& Img, TTunerState& State) {
-  TTunerDerivedHooks& h = TunerDerivedHooks();
-  if (h.ModelDerivedData) h.ModelDerivedData();
+  TUnitEvents& events = UnitEvents();
+  emit events.TunerImageChanged();
   const uint16_t maxSteps = Img.MaxStepsUsed();
   State.TravelMm = maxSteps * Img.MmPerStepUsed();
-  if (h.SetStepSizes) {
+  {
     int32_t medium = 0, large = 0;
     TunerStepSizes(maxSteps, medium, large);
-    h.SetStepSizes(1, medium, large);
+    emit events.StepSizesChanged(1, medium, large);
   }
   // Positions are signed 16-bit: a travel beyond 32767 steps stops there.
   const int32_t top = maxSteps > 32767 ? 32767 : maxSteps;

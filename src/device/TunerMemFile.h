@@ -37,7 +37,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "device/TunerImage.h"
@@ -68,16 +67,6 @@ int LoadTunerMemBytes(const uint8_t* Data, size_t Size, TTunerImage& Img, TTuner
 
 // The same from a file: kMemFileNotFound when it cannot be opened.
 int LoadTunerMemFile(const std::string& Path, TTunerImage& Img, TTunerState& State, int& Version);
-
-// What the refresh of the derived data asks of the windows above the device
-// layer. Each hook is optional.
-struct TTunerDerivedHooks {
-  // The tuner model's derived data (set while the model window exists).
-  std::function<void()> ModelDerivedData;
-  // The tuner picture's three step sizes (set while the picture exists).
-  std::function<void(int32_t Small, int32_t Medium, int32_t Large)> SetStepSizes;
-};
-TTunerDerivedHooks& TunerDerivedHooks();
 
 // Refreshes what follows from the image: the model's derived data (when the
 // model exists), the usable travel TravelMm := MaxStepsUsed x MmPerStepUsed,

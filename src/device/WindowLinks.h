@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "device/DisplaySets.h"
 #include "device/Forms.h"
 #include "device/RzRecords.h"
 #include "shared/Numeric.h"
+#include "shared/Types.h"
 
 // The windows above the device layer that the main form, the unit start-up
 // and the measurement loop reach. Each window class implements its interface
@@ -14,6 +17,8 @@
 // reached: every call through these interfaces is then a no-op.
 
 class QAction;
+class QMdiArea;
+class QWidget;
 class IniFile;
 class TOneSweep;
 struct THresults;
@@ -92,12 +97,31 @@ class ITunerSetupWindow {
   virtual void EnablePageControl(bool Value) = 0;
 };
 
-// The tuner picture (TTpic).
+// The tuner picture (TTpic). It also hears UnitEvents: the stubs moved, the
+// time of a single tune, the step sizes.
 class ITunerPicture {
  public:
   virtual ~ITunerPicture() = default;
   // False: stops its timers and disables its controls; true: the reverse.
   virtual void EnableDuringMeasurement(bool Value) = 0;
+  // Re-reads the stub drawing geometry from the tuner description and
+  // redraws all stubs at their current positions.
+  virtual void RefreshStubs() = 0;
+  // Refreshes the whole picture (as when it is shown).
+  virtual void RefreshPicture() = 0;
+  // Sets its autotune button down or up.
+  virtual void SetAutotuneButton(bool Down) = 0;
+};
+
+// The rho chart (TRhoChart, simulation build). It also hears UnitEvents:
+// the watermark changed.
+class IRhoChart {
+ public:
+  virtual ~IRhoChart() = default;
+  // The reflection the user picked on the chart.
+  virtual complex MouseRho() const = 0;
+  // Shows the chart window.
+  virtual void ShowChart() = 0;
 };
 
 // The sampling setup dialog (TRvSamplForm).
@@ -111,8 +135,64 @@ class ISamplingSetupDialog {
   virtual void ReadStp(IniFile& Ini) = 0;
 };
 
+// The main form (TForm1) as the windows see it.
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+  // The MDI area the display windows are children of.
+  virtual QMdiArea* MdiArea() const = 0;
+  // The display windows (MDI children that are display windows).
+  virtual std::vector<IDisplayWindow*> DisplayWindows() const = 0;
+  // The measurement loop runs.
+  virtual bool IsSweeping() const = 0;
+  // Run/Pause of the measurement loop.
+  virtual void RunPause() = 0;
+  // Refreshes the X axes of all display windows.
+  virtual void RefreshXaxis() = 0;
+  // The display and X-axis kinds offered.
+  virtual const TSetOfDisp& OfferedDisplays() const = 0;
+  virtual const TSetOsiX& OfferedXaxes() const = 0;
+  // The automatic setup file (nullptr before it is opened).
+  virtual IniFile* AutoSetup() const = 0;
+  // The start-up failed (the program ends).
+  virtual bool StartupAborted() const = 0;
+  // The user (settings) folder, with trailing "/".
+  virtual std::string UserFolder() const = 0;
+};
+
+// Makes display windows for the main form (registered by the display
+// windows' layer with TFormRegistry::SetLink).
+class IDisplayMaker {
+ public:
+  virtual ~IDisplayMaker() = default;
+  // Creates a display window owned by Main; with Ini it reads Section, else
+  // it takes default settings; the window is registered. Returns the window
+  // (or nullptr).
+  virtual QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) = 0;
+};
+
+// Publishes the current measurement over DDE (registered with
+// TFormRegistry::SetLink; nothing is published while none is).
+class IDdePublisher {
+ public:
+  virtual ~IDdePublisher() = default;
+  // The DDE text of the current measurement.
+  virtual std::string BuildDdeText() = 0;
+  // Publishes Text as the text of the DDE item.
+  virtual void SetDdeItemText(const std::string& Text) = 0;
+};
+
 // The form in slot id as interface I, or nullptr.
 template <typename I>
 I* FormAs(TFormId id) {
   return dynamic_cast<I*>(Forms().Get(id));
+}
+
+// The main form as IMainWindow, or nullptr.
+inline IMainWindow* MainWindow() { return FormAs<IMainWindow>(TFormId::Form1); }
+
+// The service of interface I set with TFormRegistry::SetLink, or nullptr.
+template <typename I>
+I* LinkAs() {
+  return Forms().Link<I>();
 }

@@ -19,11 +19,13 @@
 #include <cmath>
 
 #include "device/CommandLayer.h"
-#include "device/MainForm.h"
+#include "device/Forms.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
+#include "device/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "shared/Complex.h"
@@ -32,7 +34,7 @@
 #include "shared/TextFormat.h"
 #include "tuner/RzTuStpFrm.h"
 #include "tuner/TnsReader.h"
-#include "tuner/TunerWindowHooks.h"
+#include "tuner/TunerLinks.h"
 #include "tuner/UpDown.h"
 
 namespace {
@@ -93,17 +95,17 @@ TRvMdl::TRvMdl(QWidget* parent)
   setWindowTitle("Ruvex Model");
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   AutoSetupText = [] {
-    TForm1* f = Form1();
-    return f && f->AutoIniFile ? f->AutoIniFile->ToText() : std::string{};
+    IMainWindow* m = MainWindow();
+    return m && m->AutoSetup() ? m->AutoSetup()->ToText() : std::string{};
   };
   g_instance = this;
   CreateControls();
-  InstallHooks();
+  ConnectModel();
   FormCreate();
 }
 
 TRvMdl::~TRvMdl() {
-  RemoveHooks();
+  DisconnectModel();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -246,37 +248,37 @@ void TRvMdl::CreateControls() {
     connect(cb, &QComboBox::currentIndexChanged, this, [this] { cbRflChange(); });
 }
 
-void TRvMdl::InstallHooks() {
-  TTunerModelHooks& h = Model.Hooks;
-  h.EnableForm = [this] { setEnabled(true); };
-  h.ShowMotPositAll = [] {
-    if (TunerWindowHooks().ShowMotPositAll) TunerWindowHooks().ShowMotPositAll();
-  };
-  h.ShowTuneTime = [](double s) {
-    if (TunerWindowHooks().ShowTuneTime) TunerWindowHooks().ShowTuneTime(s);
-  };
-  h.UncertaintyTerm = [this](double R, int32_t Avg) { return Sim.UncertaintyTerm(R, Avg); };
-  // The device object's bilinear transform. It offers the load-to-input
-  // direction; until the input-to-load direction is there a reflection in
-  // that direction passes unchanged.
-  h.BilinTransform = [](const complex& G, double f, bool InputToLoad) {
-    return InputToLoad ? G : RzWinObj().BiTr().TransformLoadToInput(G, f);
-  };
-  h.GetFreqText = [this] { return Text(edFre); };
-  h.SetFreqText = [this](const std::string& s) { SetText(edFre, s); };
-  TunerDerivedHooks().ModelDerivedData = [this] { Model.TU_MdlDerivedData(); };
+void TRvMdl::ConnectModel() {
+  Model.Host = this;
   SetSimMeasRecordSource([this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
+  TUnitEvents& events = UnitEvents();
+  connect(&events, &TUnitEvents::TunerImageChanged, this, [this] { Model.TU_MdlDerivedData(); });
   // Every run of the measurement loop starts a sampled waveform's block
   // from its first sample.
-  MainFormHooks().StartSimRecords = [this](TForm1&) { Sim.SetSmpl(true); };
+  connect(&events, &TUnitEvents::SweepStarted, this, [this] { Sim.SetSmpl(true); });
 }
 
-void TRvMdl::RemoveHooks() {
-  Model.Hooks = TTunerModelHooks{};
-  TunerDerivedHooks().ModelDerivedData = nullptr;
+void TRvMdl::DisconnectModel() {
+  // Before the members go: nothing reaches the model from here on.
+  disconnect(&UnitEvents(), nullptr, this, nullptr);
+  Model.Host = nullptr;
   SetSimMeasRecordSource(nullptr);
-  MainFormHooks().StartSimRecords = nullptr;
 }
+
+std::optional<complex> TRvMdl::UncertaintyTerm(double R, int32_t Avg) {
+  return Sim.UncertaintyTerm(R, Avg);
+}
+
+// The device object's bilinear transform. It offers the load-to-input
+// direction; until the input-to-load direction is there a reflection in that
+// direction passes unchanged.
+std::optional<complex> TRvMdl::BilinTransform(const complex& G, double f, bool InputToLoad) {
+  return InputToLoad ? G : RzWinObj().BiTr().TransformLoadToInput(G, f);
+}
+
+std::optional<std::string> TRvMdl::GetFreqText() const { return Text(edFre); }
+
+void TRvMdl::SetFreqText(const std::string& S) { SetText(edFre, S); }
 
 void TRvMdl::FormCreate() {
   tsFile->setEnabled(false);
@@ -302,7 +304,7 @@ void TRvMdl::FormCreate() {
   FillEdits();
   udPause->SetPosition(udPause->Position());
   udDwell->SetPosition(udDwell->Position());
-  if (TForm1* f = Form1(); f && f->AutoIniFile) ReadStp(*f->AutoIniFile);
+  if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
   ErrorBoxesFromErrByte();
   Sim.ReadDefinedMag(cbRfl->currentIndex(), Text(edMag));
   ReadPhase();
@@ -418,9 +420,10 @@ void TRvMdl::bApplyClick() {
   FillEdits();
   // 6. The rho chart.
   if (Sim.UseChart) {
-    if (TunerWindowHooks().MouseRho) Sim.SimulRo = TunerWindowHooks().MouseRho();
+    IRhoChart* chart = FormAs<IRhoChart>(TFormId::RhoChart);
+    if (chart) Sim.SimulRo = chart->MouseRho();
     if (RhoChartIsVisible()) RhoChartPutWmark();
-    else if (TunerWindowHooks().ShowRhoChart) TunerWindowHooks().ShowRhoChart();
+    else if (chart) chart->ShowChart();
   } else {
     RhoChartPutWmarkIfVisible();
   }

@@ -35,7 +35,7 @@ inline constexpr int kDutMatch = 1;
 inline constexpr int kDutAnimated = 2;
 inline constexpr int kDutChart = 3;
 
-class TRvMdl : public QDialog, public ISetupWindow {
+class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   Q_OBJECT
 
  public:
@@ -140,8 +140,16 @@ class TRvMdl : public QDialog, public ISetupWindow {
  private:
   void CreateControls();
   void FormCreate();
-  void InstallHooks();
-  void RemoveHooks();
+  // Ties the window to its model, the simulated unit's records and the
+  // unit events, and unties it.
+  void ConnectModel();
+  void DisconnectModel();
+  // ---- what the model asks of the window ----
+  void EnableForm() override { setEnabled(true); }
+  std::optional<complex> UncertaintyTerm(double R, int32_t Avg) override;
+  std::optional<complex> BilinTransform(const complex& G, double f, bool InputToLoad) override;
+  std::optional<std::string> GetFreqText() const override;
+  void SetFreqText(const std::string& S) override;
   void FillEdits();
   void ReadPhase();
   void ErrorBoxesFromErrByte();

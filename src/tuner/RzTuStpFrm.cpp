@@ -19,14 +19,15 @@
 #include <numbers>
 #include <vector>
 
+#include "device/AppState.h"
 #include "device/CommandLayer.h"
-#include "device/MainForm.h"
-#include "device/Program.h"
+#include "device/Forms.h"
 #include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
+#include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -39,7 +40,7 @@
 #include "shared/TextFormat.h"
 #include "tuner/RvMdlFrm.h"
 #include "tuner/TnsReader.h"
-#include "tuner/TunerWindowHooks.h"
+#include "tuner/TunerLinks.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ void TRzTuStpFrm::CreateControls() {
 }
 
 void TRzTuStpFrm::FormCreate() {
-  if ((Form1() && Form1()->AbortPgm) || ApplicationTerminating()) return;
+  if ((MainWindow() && MainWindow()->StartupAborted()) || ApplicationTerminating()) return;
   bLoadMem->setVisible(true);
   bLoadTns->setVisible(false);
   pcTuStp->setTabVisible(pcTuStp->indexOf(tsElectr), false);
@@ -288,7 +289,7 @@ void TRzTuStpFrm::FormCreate() {
     const QSignalBlocker block(pcTuStp);
     pcTuStp->setCurrentWidget(tsAuto);
   }
-  if (TForm1* f = Form1(); f && f->AutoIniFile) ReadStp(*f->AutoIniFile);
+  if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
   FillSgAll();
   SizeToPage();
   if (RzWinObj().IdFail) {
@@ -548,13 +549,13 @@ void TRzTuStpFrm::sgMotClick(int Row) {
   UpdateTunerDerived();
   FillMot();
   RhoChartPutWmarkIfVisible();
-  if (TunerWindowHooks().FormShow) TunerWindowHooks().FormShow();
+  TpicRefresh();
 }
 
 // ---- loading -------------------------------------------------------------------------------
 
 std::string TRzTuStpFrm::UserFolder() const {
-  if (TForm1* f = Form1(); f && !f->UserDir.empty()) return f->UserDir;
+  if (IMainWindow* m = MainWindow(); m && !m->UserFolder().empty()) return m->UserFolder();
   return ProgramSettingsDir();
 }
 
@@ -637,7 +638,7 @@ void TRzTuStpFrm::ReadStp(IniFile& Ini) {
   const int maxTop = std::max(0, scr.height() - 50), maxLeft = std::max(0, scr.width() - 50);
   if (IsDeviceBuild()) {
     // The device build places the window beside the main form.
-    const QWidget* main = Form1();
+    const QWidget* main = Forms().Get(TFormId::Form1);
     const int top = (main ? main->y() : 0) + 440, left = (main ? main->x() : 0) + 350;
     move(ClampInt(0, left, maxLeft), ClampInt(0, top, maxTop));
     setVisible(true);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "device/RzWin.h"
+#include "device/UnitEvents.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
 
@@ -51,12 +52,14 @@ TTunerModel::TTunerModel(TTunerImage& Img, TTunerState& State, TRzWin& Dev)
     : Img_(Img), State_(State), Dev_(Dev) {}
 
 std::string TTunerModel::ReadFreqText() const {
-  return Hooks.GetFreqText ? Hooks.GetFreqText() : FreqText;
+  if (Host)
+    if (std::optional<std::string> s = Host->GetFreqText()) return *s;
+  return FreqText;
 }
 
 void TTunerModel::WriteFreqText(const std::string& S) {
   FreqText = S;
-  if (Hooks.SetFreqText) Hooks.SetFreqText(S);
+  if (Host) Host->SetFreqText(S);
 }
 
 double TTunerModel::TravelMm() const { return State_.TravelMm; }
@@ -242,7 +245,7 @@ void TTunerModel::TU_MdlDerivedData() {
   im.SetInRateUsed(im.InRate());
   im.SetOutRateUsed(im.OutRate());
   im.SetExtraTimeMs(0);
-  if (Hooks.EnableForm) Hooks.EnableForm();
+  if (Host) Host->EnableForm();
 
   im.SetWgB_mm(im.WgB_um() / 1000.0);
   // Reference plane in the coordinate of the stub positions.
@@ -632,16 +635,17 @@ void TTunerModel::Tune(const complex& RL) {
   State_.StubPos = State_.TargetPos;
   if (WasTune1Click) {
     const double t = ComputeTuneTime(TuStartPos, State_.StubPos);
-    if (Hooks.ShowTuneTime) Hooks.ShowTuneTime(t);
+    emit UnitEvents().TuneTimeMeasured(t);
     WasTune1Click = false;
   }
-  if (Hooks.ShowMotPositAll) Hooks.ShowMotPositAll();
+  emit UnitEvents().MotorPositionsChanged();
 }
 
 void TTunerModel::ModelAutotuneStep(const complex& Rin, const complex& RL, int32_t Avg) {
   if (Img_.TunerPresent() == 0) return;
   complex rin = Rin;
-  if (Hooks.UncertaintyTerm) rin = ComplexAdd(rin, Hooks.UncertaintyTerm(Runcert, Avg));
+  if (Host)
+    if (std::optional<complex> u = Host->UncertaintyTerm(Runcert, Avg)) rin = ComplexAdd(rin, *u);
   MotRunning = false;
   GoDirect = false;
   if (Btune1) {
@@ -686,7 +690,10 @@ void TTunerModel::GetRhoArea(double f, TAreaTyp typ, TRarPlane plane, TRhoArea& 
   if (typ == 0) return;
   const int32_t maxSteps = Img_.MaxStepsUsed();
   auto q = [&](int k) { return ClampInt(0, RoundLimited(k * maxSteps / 24.0, 2147483647), maxSteps); };
-  const bool bilin = Dev_.BiTr().GetActive() && Hooks.BilinTransform != nullptr;
+  const bool bilin = Dev_.BiTr().GetActive() && Host != nullptr;
+  auto transform = [&](complex& v, bool InputToLoad) {
+    if (std::optional<complex> t = Host->BilinTransform(v, f, InputToLoad)) v = *t;
+  };
   const double th0 = Img_.Theta_rad(0), th1 = Img_.Theta_rad(1), th2 = Img_.Theta_rad(2),
                th3 = Img_.Theta_rad(3);
 
@@ -702,7 +709,7 @@ void TTunerModel::GetRhoArea(double f, TAreaTyp typ, TRarPlane plane, TRhoArea& 
         case 3: ComplexRotate(v, -2.0 * (th0 + th1 + th2)); break;
         case 4:
           ComplexRotate(v, -2.0 * (th1 + th2));
-          if (bilin) v = Hooks.BilinTransform(v, f, true);
+          if (bilin) transform(v, true);
           break;
         default: break;
       }
@@ -715,7 +722,7 @@ void TTunerModel::GetRhoArea(double f, TAreaTyp typ, TRarPlane plane, TRhoArea& 
         case 2: break;
         case 3: ComplexRotate(v, -2.0 * th0); break;
         case 4:
-          if (bilin) v = Hooks.BilinTransform(v, f, false);
+          if (bilin) transform(v, false);
           break;
         default: break;
       }

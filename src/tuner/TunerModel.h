@@ -8,16 +8,17 @@
 //
 // The model works on the tuner memory image and the tuner state (device
 // layer) and reads and writes the device object's identity. The model window
-// owns one TTunerModel; what the model asks of windows (the tuner picture,
-// the model form, the device object's bilinear transform, the random
-// uncertainty of the simulated measurement) goes through Hooks, which do
-// nothing when not set.
+// owns one TTunerModel; what the model asks of it (the model form, the
+// device object's bilinear transform, the random uncertainty of the simulated
+// measurement) goes through its Host; what the tuner picture must hear (the
+// stubs moved, the time of a single tune) goes out as UnitEvents.
 
 #include <QPoint>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "device/TunerImage.h"
@@ -35,26 +36,33 @@ using TRarPlane = uint8_t;
 // Boundary of the area of each stub pair: 100 points, reflection x 30000.
 using TRhoArea = std::array<std::array<QPoint, 100>, 2>;
 
-// What the model asks of the windows around it.
-struct TTunerModelHooks {
+// What the model asks of the window around it. Each answer has the default
+// that a model without a window takes.
+class ITunerModelHost {
+ public:
+  virtual ~ITunerModelHost() = default;
   // The model form may be used (after the derived data were computed).
-  std::function<void()> EnableForm;
-  // The tuner picture redraws all stubs at their current positions.
-  std::function<void()> ShowMotPositAll;
-  // A single tune from the tuner picture took this long (seconds): the
-  // picture keeps it as its TuneTime and shows it in whole milliseconds.
-  std::function<void(double Seconds)> ShowTuneTime;
-  // Random uncertainty term of radius R for an average over Avg readings.
-  // Not set: no uncertainty.
-  std::function<complex(double R, int32_t Avg)> UncertaintyTerm;
+  virtual void EnableForm() {}
+  // Random uncertainty term of radius R for an average over Avg readings
+  // (nullopt: no uncertainty).
+  virtual std::optional<complex> UncertaintyTerm(double R, int32_t Avg) {
+    (void)R;
+    (void)Avg;
+    return std::nullopt;
+  }
   // The device object's bilinear transform at frequency f, from input to load
-  // (InputToLoad) or from load to input; used only while the transform is
-  // active. Not set: no transform.
-  std::function<complex(const complex& G, double f, bool InputToLoad)> BilinTransform;
-  // The model form's frequency edit. Not set: the model keeps the text in
-  // FreqText.
-  std::function<std::string()> GetFreqText;
-  std::function<void(const std::string&)> SetFreqText;
+  // (InputToLoad) or from load to input; asked only while the transform is
+  // active (nullopt: no transform).
+  virtual std::optional<complex> BilinTransform(const complex& G, double f, bool InputToLoad) {
+    (void)G;
+    (void)f;
+    (void)InputToLoad;
+    return std::nullopt;
+  }
+  // The model form's frequency edit (nullopt: the model keeps the text in
+  // FreqText).
+  virtual std::optional<std::string> GetFreqText() const { return std::nullopt; }
+  virtual void SetFreqText(const std::string& S) { (void)S; }
 };
 
 class TTunerModel {
@@ -74,7 +82,8 @@ class TTunerModel {
   bool GoDirect = false;
   uint16_t NTunBurst = 1;     // autotune burst counter
   std::string FreqText;       // the frequency edit's text when no edit is hooked
-  TTunerModelHooks Hooks;
+  // The window around the model (not owned; nullptr: none).
+  ITunerModelHost* Host = nullptr;
 
   // ---- tuner description --------------------------------------------------------
   // Applies one .tns / setup key with its value text (already without its

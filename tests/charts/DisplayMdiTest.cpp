@@ -20,11 +20,8 @@ using ::testing::ElementsAre;
 
 class DisplayMdiTest : public DisplayTest {
  protected:
-  DisplayMdiTest() {
-    MainFormHooks() = TMainFormHooks{};
-    InstallDisplayWindows();
-  }
-  ~DisplayMdiTest() override { MainFormHooks() = TMainFormHooks{}; }
+  DisplayMdiTest() { InstallDisplayWindows(); }
+  ~DisplayMdiTest() override { Forms().SetLink<IDisplayMaker>(nullptr); }
 
   static std::vector<TDispInterv> Kinds(TForm1& f) {
     std::vector<TDispInterv> k;
@@ -89,7 +86,7 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
   f.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(smith->parentWidget()));
   smith->Dspl->Grf->iZoom = 4;
   smith->Dspl->Grf->Oy.Stp.Data.UseDflt = false;
-  ASSERT_TRUE(MainFormHooks().CreateDisplay(f, nullptr, ""));
+  ASSERT_TRUE(LinkAs<IDisplayMaker>()->CreateDisplay(f, nullptr, ""));
   ASSERT_THAT(Kinds(f), ElementsAre(1, 5, 5));
   EXPECT_EQ(TDisplayWindows::All(f)[2]->Dspl->Grf->iZoom, 4);
 

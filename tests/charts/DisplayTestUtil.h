@@ -16,7 +16,9 @@
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
+#include "device/Forms.h"
 #include "device/TunerState.h"
+#include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
@@ -30,7 +32,6 @@ class DisplayTest : public ::testing::Test {
     TunerState().Reset();
   }
   ~DisplayTest() override {
-    DisplayDialogHooks() = TDisplayDialogHooks{};
     ResetDisplayUnit();
     SetBuildKind(BuildKind::Simulation);
   }
@@ -60,6 +61,31 @@ class DisplayTest : public ::testing::Test {
 
   ScopedFixedMetric metric_;
   ScopedDialogs dlg_;
+};
+
+// A main form that counts Run/Pause, in the registry's main-form slot for
+// its life. It offers the default kinds and has no display windows.
+class CountingMainWindow : public QWidget, public IMainWindow {
+ public:
+  CountingMainWindow() { Forms().Set(TFormId::Form1, this); }
+  ~CountingMainWindow() override { Forms().Set(TFormId::Form1, nullptr); }
+  QMdiArea* MdiArea() const override { return nullptr; }
+  std::vector<IDisplayWindow*> DisplayWindows() const override { return {}; }
+  bool IsSweeping() const override { return sweeping; }
+  void RunPause() override { ++runPause; }
+  void RefreshXaxis() override {}
+  const TSetOfDisp& OfferedDisplays() const override { return disp_; }
+  const TSetOsiX& OfferedXaxes() const override { return osiX_; }
+  IniFile* AutoSetup() const override { return nullptr; }
+  bool StartupAborted() const override { return false; }
+  std::string UserFolder() const override { return {}; }
+
+  int runPause = 0;
+  bool sweeping = false;
+
+ private:
+  TSetOfDisp disp_ = DefaultDispSet();
+  TSetOsiX osiX_ = DefaultSetOsiX();
 };
 
 // A stored record with device data.

@@ -475,13 +475,17 @@ TEST_F(GDisplFormTest, ChartCommandsAndKeys) {
   w->pTime->OnClick();
   EXPECT_EQ(dlg_.BeepCount(), 1);
 
-  int runPause = 0;
-  DisplayDialogHooks().RunPause = [&] { ++runPause; };
-  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-  QCoreApplication::sendEvent(w.get(), &space);
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(w.get(), &esc);  // not sweeping: nothing
-  EXPECT_EQ(runPause, 1);
+  {
+    CountingMainWindow main;
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(w.get(), &space);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.get(), &esc);  // not sweeping: nothing
+    EXPECT_EQ(main.runPause, 1);
+    main.sweeping = true;
+    QCoreApplication::sendEvent(w.get(), &esc);  // sweeping: Escape pauses
+    EXPECT_EQ(main.runPause, 2);
+  }
 
   // While the loop runs the window's controls are disabled.
   w->EnableControls(false);

@@ -17,6 +17,7 @@
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitSession.h"
+#include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
@@ -29,13 +30,12 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Each test works on a session of its own; the hooks are put back after it.
+// Each test works on a session of its own; the COM port dialog runner is put
+// back after it.
 class SavedState {
  public:
   SavedState() : scope_(session_) {}
   ~SavedState() {
-    SetCounterLampHook(nullptr);
-    SetSingleTuneHook(nullptr);
     SetComPortDialogRunner(nullptr);
   }
 
@@ -395,7 +395,8 @@ TEST_F(CatalogueTest, TunerMemoryAndMotors) {
   EXPECT_EQ(TunerState().StubPos, (TMotPos{0, 0, 0}));
 
   int marks = 0;
-  SetSingleTuneHook([&] { ++marks; });
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::SingleTuneRequested, &listener, [&] { ++marks; });
   ASSERT_EQ(SendSingleTune(), 0);
   EXPECT_EQ(marks, 1);
   ASSERT_TRUE(Sent(Unit(), 72, true, Text("ATC S\r\n")));
@@ -428,7 +429,9 @@ TEST_F(CatalogueTest, SetupCommandsKeepTheValuesReadBack) {
     Unit().SetHandler(c, [c](UnitSim& u, const UnitFrame&) { u.SendAck(c, 0); });
 
   std::vector<bool> lamp;
-  SetCounterLampHook([&](bool on) { lamp.push_back(on); });
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::CounterLampChanged, &listener,
+                   [&](bool on) { lamp.push_back(on); });
   ASSERT_EQ(SendAveraging(12, 3, false), 0);
   EXPECT_EQ(rz.VarPar.Vrpt, 77);
   EXPECT_EQ(rz.VarPar.Trpt, 5);
@@ -675,9 +678,11 @@ TEST_F(CatalogueTest, SimulationBuildAnswersWithoutTheLine) {
   TRzWin& rz = RzWinObj();
   TTunerState& ts = TunerState();
   int marks = 0;
-  SetSingleTuneHook([&] { ++marks; });
   std::vector<bool> lamp;
-  SetCounterLampHook([&](bool on) { lamp.push_back(on); });
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::SingleTuneRequested, &listener, [&] { ++marks; });
+  QObject::connect(&UnitEvents(), &TUnitEvents::CounterLampChanged, &listener,
+                   [&](bool on) { lamp.push_back(on); });
   const TFixPar fix = rz.FixPar;
 
   EXPECT_EQ(CheckConnection(), 1);

@@ -15,6 +15,7 @@
 #include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
+#include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/QtText.h"
@@ -36,7 +37,6 @@ class MainFormLoopTest : public TempHomeTest {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
-    MainFormHooks() = TMainFormHooks{};
     RzWinObj().LoadDefaults();
     UnitTables().Reset();
     prevCommands_ = SetRzCommands(nullptr);
@@ -44,7 +44,6 @@ class MainFormLoopTest : public TempHomeTest {
   void TearDown() override {
     SetSimMeasRecordSource(nullptr);
     SetRzCommands(prevCommands_);
-    MainFormHooks() = TMainFormHooks{};
     SetBuildKind(BuildKind::Simulation);
     RzWinObj().LoadDefaults();
     RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
@@ -93,8 +92,8 @@ TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
 TEST_F(MainFormLoopTest, RunAndPauseThroughTheForm) {
   SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
   int simStarts = 0;
-  MainFormHooks().StartSimRecords = [&](TForm1&) { ++simStarts; };
   TForm1 f;
+  QObject::connect(&UnitEvents(), &TUnitEvents::SweepStarted, &f, [&] { ++simStarts; });
   RzWinObj().LastSwp().SetNwanted(50);
   bool sawRunning = false;
   QTimer::singleShot(30, &f, [&] {

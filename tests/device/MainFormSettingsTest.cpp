@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TempHome.h"
+#include "common/WindowFakes.h"
 #include "device/Forms.h"
 #include "device/MainForm.h"
 #include "device/RzWin.h"
@@ -54,13 +55,11 @@ class MainFormSettingsTest : public TempHomeTest {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
-    MainFormHooks() = TMainFormHooks{};
     RzWinObj().LoadDefaults();
     TunerState().Reset();
     UnitTables().Reset();
   }
   void TearDown() override {
-    MainFormHooks() = TMainFormHooks{};
     Forms().Set(TFormId::RvMdl, nullptr);
     Forms().Set(TFormId::RzTuStpFrm, nullptr);
     RzWinObj().LoadDefaults();
@@ -172,13 +171,13 @@ TEST_F(MainFormSettingsTest, SettingsSurviveAWriteAndARead) {
 TEST_F(MainFormSettingsTest, NewDisplayAndCloseAll) {
   TForm1 f;
   int created = 0;
-  MainFormHooks().CreateDisplay = [&](TForm1& m, IniFile* ini, const std::string&) -> QWidget* {
+  ScopedDisplayMaker maker([&](IMainWindow& m, IniFile* ini, const std::string&) -> QWidget* {
     EXPECT_EQ(ini, nullptr);
     ++created;
     auto* d = new FakeDisplay;
     m.MdiArea()->addSubWindow(d)->show();
     return d;
-  };
+  });
   f.miNewDispClick();
   f.miNewDispClick();
   EXPECT_EQ(created, 2);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/TempHome.h"
+#include "common/WindowFakes.h"
 #include "device/First.h"
 #include "device/Forms.h"
 #include "device/Program.h"
@@ -27,16 +29,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A display window that counts the refreshes of its X axis.
+class CountingDisplay : public QWidget, public IDisplayWindow {
+ public:
+  explicit CountingDisplay(int& refreshed) : refreshed_(refreshed) {}
+  void ResetTraces(bool) override {}
+  void ClearRaster(bool) override {}
+  void ClearGrBuf() override {}
+  void FillGrBuf() override {}
+  void FillTraces(TOneSweep&) override {}
+  void AddPoint(TOneSweep&, int) override {}
+  void EraseMovingDots() override {}
+  void ShowSweep(TOneSweep&) override {}
+  void RefreshXaxis() override { ++refreshed_; }
+  void EnableControls(bool) override {}
+  void WriteStp(IniFile&, int32_t) override {}
+  void ClipbToBmp() override {}
+
+ private:
+  int& refreshed_;
+};
+
 class MainFormTest : public TempHomeTest {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
-    MainFormHooks() = TMainFormHooks{};
     RzWinObj().LoadDefaults();
     TunerState().Reset();
   }
   void TearDown() override {
-    MainFormHooks() = TMainFormHooks{};
     SetBuildKind(BuildKind::Simulation);
     RzWinObj().LoadDefaults();
   }
@@ -82,12 +103,12 @@ TEST_F(MainFormTest, CreatedWithCaptionColourFoldersAndSettingsFile) {
 
 TEST_F(MainFormTest, DeviceBuildTakesItsOwnFoldersFileAndCaption) {
   SetBuildKind(BuildKind::Device);
-  MainFormHooks().SetMainCaption = [](TForm1& f) { f.setWindowTitle("device caption"); };
   {
     WriteFile(home_.Config() + "Orvela/Vaxilon/RUVEX.CFG", "x");
   }
   TForm1 f;
-  EXPECT_EQ(FromQ(f.windowTitle()), "device caption");
+  EXPECT_EQ(FromQ(f.windowTitle()),
+            "Zentiro for RUVEX Analyzers (RS232) V " + ProgramFileVersion() + " - SERVICE TOOL");
   EXPECT_EQ(f.UserDir, home_.Config() + "Orvela/Vaxilon/");
   EXPECT_EQ(f.GetAutoIniFilepath(), f.UserDir + "Tool0.ini");
   EXPECT_TRUE(f.CfgExists);  // the name is matched without regard to case
@@ -212,12 +233,12 @@ TEST_F(MainFormTest, NoKeepsTheWindowOpen) {
 
 TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   std::vector<std::string> created;
-  MainFormHooks().CreateDisplay = [&](TForm1&, IniFile* ini, const std::string& section) {
-    created.push_back(ini ? section : "<default>");
-    return new QWidget;
-  };
   int refreshed = 0;
-  MainFormHooks().RefreshXaxis = [&](TForm1&) { ++refreshed; };
+  std::optional<ScopedDisplayMaker> maker;
+  maker.emplace([&](IMainWindow&, IniFile* ini, const std::string& section) -> QWidget* {
+    created.push_back(ini ? section : "<default>");
+    return new CountingDisplay(refreshed);
+  });
 
   IniFile ini(home_.Root() + "displays.ini");
   ini.LoadFromText(
@@ -228,7 +249,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
     f.LoadDisplStp(ini);
     EXPECT_EQ(created, (std::vector<std::string>{"DForm_12", "XDForm_", "DForm_3"}));
     EXPECT_EQ(f.MdiArea()->subWindowList().size(), 3);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(refreshed, 3);  // every window once
   }
 
   created.clear();
@@ -249,7 +270,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   }
 
   // Without a display factory nothing is created.
-  MainFormHooks().CreateDisplay = nullptr;
+  maker.reset();
   {
     TForm1 f;
     f.LoadDisplStp(ini);

@@ -49,7 +49,6 @@ class RvEndToEndTest : public TempHomeTest {
     RefreshComPortList();
     // What the program block does before it creates the main form.
     InstallCatalogue();
-    InstallDefaultMainFormHooks();
   }
   void TearDown() override {
     form_.reset();
@@ -61,7 +60,6 @@ class RvEndToEndTest : public TempHomeTest {
     Reset();
   }
   static void Reset() {
-    MainFormHooks() = TMainFormHooks{};
     RzWinObj().LoadDefaults();
     RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
     TunerState().Reset();
@@ -81,7 +79,7 @@ class RvEndToEndTest : public TempHomeTest {
 };
 
 TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
   TForm1& f = *form_;
 
   // Started without a question: the port opened, the server fits.
@@ -186,7 +184,6 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
     form_.reset();
     T232Close(SerialPort);
     Reset();
-    InstallDefaultMainFormHooks();
     std::filesystem::remove(onUnit);
     unit_.ClearFaults();
     unit_.Model().Reset();
@@ -200,7 +197,7 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
       if (i == 0 && r.upload) dlg_.QueueOpenFile(serverPath);
     }
 
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
     TForm1& f = *form_;
 
     const auto texts = dlg_.MessageTexts();

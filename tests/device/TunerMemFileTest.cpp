@@ -12,6 +12,7 @@
 
 #include "common/TempHome.h"
 #include "device/RzRecords.h"
+#include "device/UnitEvents.h"
 
 namespace {
 
@@ -351,13 +352,14 @@ TEST(TunerDerived, UpdateRefreshesTravelPositionsAndStepSizes) {
   st.TargetPos = {1, 1, 1};
   int modelCalls = 0;
   int32_t sizes[3] = {};
-  TTunerDerivedHooks& h = TunerDerivedHooks();
-  h.ModelDerivedData = [&] { ++modelCalls; };
-  h.SetStepSizes = [&](int32_t a, int32_t b, int32_t c) {
-    sizes[0] = a, sizes[1] = b, sizes[2] = c;
-  };
-  UpdateTunerDerived(img, st);
-  h = TTunerDerivedHooks{};
+  {
+    QObject listener;
+    QObject::connect(&UnitEvents(), &TUnitEvents::TunerImageChanged, &listener,
+                     [&] { ++modelCalls; });
+    QObject::connect(&UnitEvents(), &TUnitEvents::StepSizesChanged, &listener,
+                     [&](int32_t a, int32_t b, int32_t c) { sizes[0] = a, sizes[1] = b, sizes[2] = c; });
+    UpdateTunerDerived(img, st);
+  }
 
   EXPECT_EQ(modelCalls, 1);
   EXPECT_DOUBLE_EQ(st.TravelMm, 25.0);

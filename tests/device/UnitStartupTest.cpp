@@ -122,7 +122,6 @@ class UnitStartupTest : public TempHomeTest {
     ResetState();
   }
   static void ResetState() {
-    MainFormHooks() = TMainFormHooks{};
     RzWinObj().LoadDefaults();
     TunerState().Reset();
     TunerImage().LoadDefaults();

@@ -27,7 +27,7 @@
 #include "tuner/TnsReader.h"
 #include "tuner/TunerForms.h"
 #include "tuner/TunerTestUtil.h"
-#include "tuner/TunerWindowHooks.h"
+#include "device/WindowLinks.h"
 #include "tuner/UpDown.h"
 
 namespace {
@@ -36,6 +36,17 @@ constexpr double kPi = std::numbers::pi;
 
 std::string T(const QLineEdit* e) { return FromQ(e->text()); }
 void Set(QLineEdit* e, const std::string& s) { e->setText(ToQ(s)); }
+
+// A hidden rho chart in its registry slot for its life: its picked point is
+// 0.1 - 0.2j, and it counts the requests to show it.
+class FakeRhoChart : public QWidget, public IRhoChart {
+ public:
+  FakeRhoChart() { Forms().Set(TFormId::RhoChart, this); }
+  ~FakeRhoChart() override { Forms().Set(TFormId::RhoChart, nullptr); }
+  complex MouseRho() const override { return complex{0.1, -0.2}; }
+  void ShowChart() override { ++shown; }
+  int shown = 0;
+};
 
 class MdlFx : public ::testing::Test {
  protected:
@@ -46,7 +57,6 @@ class MdlFx : public ::testing::Test {
   }
   void TearDown() override {
     mdl.reset();
-    TunerWindowHooks() = TTunerWindowHooks{};
     ResetTunerGlobals();
   }
   TempHome home;
@@ -158,15 +168,13 @@ TEST_F(MdlFx, DutTypes) {
   EXPECT_EQ(FromQ(m.cbMagStep->currentText()), "0.2");
 
   // The rho chart's point; the chart is shown when hidden.
-  int shown = 0;
-  TunerWindowHooks().MouseRho = [] { return complex{0.1, -0.2}; };
-  TunerWindowHooks().ShowRhoChart = [&] { ++shown; };
+  FakeRhoChart chart;
   m.SetDutType(kDutChart);
   m.bApplyClick();
   EXPECT_FALSE(m.Sim.AnimRho.Active);
   EXPECT_TRUE(m.Sim.UseChart);
   EXPECT_EQ(m.Sim.SimulRo.im, -0.2);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(chart.shown, 1);
 }
 
 TEST_F(MdlFx, ErrorItemsExcludeEachOther) {

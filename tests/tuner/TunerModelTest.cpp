@@ -6,10 +6,12 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/RzWin.h"
+#include "device/UnitEvents.h"
 #include "tuner/TnsReader.h"
 
 namespace {
@@ -22,6 +24,24 @@ complex Polar(double mag, double deg) {
 
 // A model on its own image, tuner state and device object, with the derived
 // data of the start-up description.
+// A model window that records what the model asks of it.
+struct RecordingHost : ITunerModelHost {
+  void EnableForm() override { ++enabled; }
+  std::optional<std::string> GetFreqText() const override { return freqText; }
+  void SetFreqText(const std::string& s) override { shown = s; }
+  std::optional<complex> UncertaintyTerm(double R, int32_t a) override {
+    radius = R;
+    avg = a;
+    return complex{0, 0};
+  }
+
+  int enabled = 0;
+  std::optional<std::string> freqText;
+  std::string shown;
+  double radius = -1;
+  int32_t avg = -1;
+};
+
 class ModelFx : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -284,19 +304,18 @@ TEST_F(ModelFx, UsableTravel) {
   for (int16_t p : st.TargetPos) EXPECT_GE(p, 0);
 }
 
-TEST_F(ModelFx, DerivedDataHooksAndCoaxialCell) {
-  int enabled = 0;
-  std::string shown;
-  mdl.Hooks.EnableForm = [&] { ++enabled; };
-  mdl.Hooks.GetFreqText = [] { return std::string("2.5 G"); };
-  mdl.Hooks.SetFreqText = [&](const std::string& s) { shown = s; };
+TEST_F(ModelFx, DerivedDataThroughTheHostAndCoaxialCell) {
+  RecordingHost host;
+  host.freqText = "2.5 G";
+  mdl.Host = &host;
   img.SetCellType(2);
   img.SetWgA_um(16000);
   img.SetWgB_um(7000);
   mdl.TU_MdlDerivedData();
-  EXPECT_EQ(enabled, 1);
+  mdl.Host = nullptr;
+  EXPECT_EQ(host.enabled, 1);
   EXPECT_EQ(mdl.f_Hz, 2.5e9);
-  EXPECT_EQ(shown, "2.5 GHz");
+  EXPECT_EQ(host.shown, "2.5 GHz");
   EXPECT_EQ(dev.FixPar.IsCoax, 1);
   EXPECT_EQ(dev.f_cutoff, 0.0);
   EXPECT_NEAR(img.CoaxZ0(), std::log(16000.0 / 7000.0) * 59.9584916, 1e-12);
@@ -592,7 +611,8 @@ TEST_F(ModelFx, PairHysteresis) {
 TEST_F(ModelFx, AutotuneStepBurstAndSkipping) {
   mdl.TU_FillFreqPars(2.45e9);
   int tunes = 0;
-  mdl.Hooks.ShowMotPositAll = [&] { ++tunes; };
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
   st.AtActive = 1;
   st.AtSkip = 1;
   st.AtToler = 25;
@@ -630,21 +650,18 @@ TEST_F(ModelFx, SingleTuneAndUncertainty) {
   mdl.TU_FillFreqPars(2.45e9);
   std::vector<double> times;
   int tunes = 0;
-  double radius = -1;
-  int32_t avg = -1;
-  mdl.Hooks.ShowTuneTime = [&](double t) { times.push_back(t); };
-  mdl.Hooks.ShowMotPositAll = [&] { ++tunes; };
-  mdl.Hooks.UncertaintyTerm = [&](double R, int32_t a) {
-    radius = R;
-    avg = a;
-    return complex{0, 0};
-  };
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::TuneTimeMeasured, &listener,
+                   [&](double t) { times.push_back(t); });
+  QObject::connect(&UnitEvents(), &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
+  RecordingHost host;
+  mdl.Host = &host;
   mdl.Runcert = 0.01;
   st.AtActive = 0;
   mdl.ModelAutotuneStep(complex{0.5, 0}, Polar(0.5, 10), 4);
   EXPECT_EQ(tunes, 0);  // autotune off, no single tune
-  EXPECT_EQ(radius, 0.01);
-  EXPECT_EQ(avg, 4);
+  EXPECT_EQ(host.radius, 0.01);
+  EXPECT_EQ(host.avg, 4);
 
   mdl.Btune1 = true;
   mdl.WasTune1Click = true;
@@ -662,6 +679,7 @@ TEST_F(ModelFx, SingleTuneAndUncertainty) {
   mdl.ModelAutotuneStep(complex{0.5, 0}, Polar(0.5, 10), 4);
   EXPECT_EQ(tunes, 1);
   EXPECT_TRUE(mdl.Btune1);
+  mdl.Host = nullptr;
 }
 
 TEST_F(ModelFx, ComputeTuneTime) {

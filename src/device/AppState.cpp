@@ -1,0 +1,52 @@
+#include "device/AppState.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <optional>
+
+#include "platform/BuildKind.h"
+
+namespace {
+
+std::optional<std::string>& TitleStore() {
+  static std::optional<std::string> title;
+  return title;
+}
+
+std::string& HelpFileStore() {
+  static std::string file = "RuvexHelp.chm";
+  return file;
+}
+
+bool g_terminating = false;
+
+}  // namespace
+
+std::string ProgramName() { return IsSimBuild() ? "RvSim" : "Ruvex"; }
+
+const std::string& ApplicationTitle() {
+  if (!TitleStore()) TitleStore() = ProgramName();
+  return *TitleStore();
+}
+
+void SetApplicationTitle(const std::string& title) { TitleStore() = title; }
+
+const std::string& ApplicationHelpFile() { return HelpFileStore(); }
+
+void SetApplicationHelpFile(const std::string& file) { HelpFileStore() = file; }
+
+void TerminateApplication() {
+  g_terminating = true;
+  // Delivered once the message loop runs, so this also ends a loop that has
+  // not started yet.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+          if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ApplicationTerminating() { return g_terminating; }

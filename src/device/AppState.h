@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The running program as every window sees it: its name, its title and help
+// file, and its ending.
+
+// The program name of the running build: "RvSim" (device build "Ruvex").
+std::string ProgramName();
+
+// The application title (the program name once the program block has set
+// it) and the help file.
+const std::string& ApplicationTitle();
+void SetApplicationTitle(const std::string& title);
+const std::string& ApplicationHelpFile();
+void SetApplicationHelpFile(const std::string& file);
+
+// Ends the application: the message loop stops as soon as it runs.
+void TerminateApplication();
+bool ApplicationTerminating();

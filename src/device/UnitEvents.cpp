@@ -1,0 +1,6 @@
+#include "device/UnitEvents.h"
+
+TUnitEvents& UnitEvents() {
+  static TUnitEvents events;
+  return events;
+}

@@ -1,0 +1,30 @@
+#include "tuner/TunerLinks.h"
+
+#include <QWidget>
+
+#include "device/Forms.h"
+#include "device/UnitEvents.h"
+#include "device/WindowLinks.h"
+
+void RhoChartPutWmark() { emit UnitEvents().WatermarkChanged(); }
+
+bool RhoChartIsVisible() {
+  const QWidget* chart = Forms().Get(TFormId::RhoChart);
+  return chart && chart->isVisible();
+}
+
+void RhoChartPutWmarkIfVisible() {
+  if (RhoChartIsVisible()) RhoChartPutWmark();
+}
+
+void TpicRefreshStubs() {
+  if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->RefreshStubs();
+}
+
+void TpicRefresh() {
+  if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->RefreshPicture();
+}
+
+void TpicSetAutotuneButton(bool Down) {
+  if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->SetAutotuneButton(Down);
+}
