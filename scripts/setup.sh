@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev libgif-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  locales
+  locales python3
 )
 
 missing=()
