@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ddeclient/RzDdeFrm.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("RzDdeClient");
-  w.show();
+  TRzDdeForm form;
+  form.show();
   return app.exec();
 }

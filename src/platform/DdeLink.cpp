@@ -35,6 +35,16 @@ void PutLength(std::string& out, size_t n) {
 
 }  // namespace
 
+std::string_view DdeDelimiter(int index) {
+  static constexpr std::string_view kDelims[kDdeDelimiterCount] = {"\r\n", "\t", " ", ";"};
+  return index >= 0 && index < kDdeDelimiterCount ? kDelims[index] : kDelims[0];
+}
+
+std::string_view DdeDelimiterName(int index) {
+  static constexpr std::string_view kNames[kDdeDelimiterCount] = {"CRLF", "Tab", "Space", ";"};
+  return index >= 0 && index < kDdeDelimiterCount ? kNames[index] : kNames[0];
+}
+
 std::string DdeFolder(bool create) {
   const std::string runtime = RuntimeDir();
   if (runtime.empty()) return {};

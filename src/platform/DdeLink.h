@@ -25,6 +25,14 @@
 
 constexpr size_t kDdeMaxMessage = 64 * 1024;
 
+// The four field delimiters of the published text, by their index (server
+// and client number them alike): 0 CR LF, 1 TAB, 2 space, 3 ";". Another
+// index gives CR LF.
+constexpr int kDdeDelimiterCount = 4;
+std::string_view DdeDelimiter(int index);
+// Their names in captions: "CRLF", "Tab", "Space", ";".
+std::string_view DdeDelimiterName(int index);
+
 // "<runtime>/Orvela/dde/" with a trailing "/", or "" when there is no private
 // runtime folder. With create, missing folders are made (0700); a folder that
 // exists must belong to us and be closed to others (one of ours that is open
