@@ -407,6 +407,7 @@ TEST_F(SweepLoopTest, DdeIsPublishedAtMostOncePerInterval) {
   const Row rows[] = {
       {true, 0, 5, {1, 2, 3, 4, 5}},
       {true, 1000, 25, {1, 11, 21}},  // a record every 100 ms
+      {true, 10000, 250, {1, 101, 201}},  // one update per 10 s
       {false, 0, 5, {}},
   };
   for (const Row& r : rows) {
