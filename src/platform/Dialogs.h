@@ -102,6 +102,18 @@ class IDialogs {
   virtual bool SaveFile(const std::string& title, const std::string& filter,
                         const std::string& defaultExt, std::string& path) = 0;
 
+  // Open dialog that lets the user pick several existing files; initial is
+  // the folder it opens in; paths gets the files chosen (file system bytes).
+  // False on Cancel. Without an implementation of its own it asks OpenFile
+  // for one file.
+  virtual bool OpenFiles(const std::string& title, const std::string& filter,
+                         const std::string& initial, std::vector<std::string>& paths) {
+    std::string path = initial;
+    if (!OpenFile(title, filter, "", path)) return false;
+    paths = {path};
+    return true;
+  }
+
   // Font chooser preset with font; returns false on Cancel (font unchanged).
   virtual bool ChooseFont(FontSpec& font) {
     (void)font;

@@ -63,9 +63,19 @@ std::string SubDirToPath(std::string_view subDir) {
   return out;
 }
 
+namespace {
+std::string& NamedSubDir() {
+  static std::string s;
+  return s;
+}
+}  // namespace
+
 std::string ProgramSettingsSubDir() {
+  if (!NamedSubDir().empty()) return NamedSubDir();
   return IsDeviceBuild() ? "Orvela\\Vaxilon" : "Orvela\\RvSim";
 }
+
+void SetProgramSettingsSubDir(const std::string& subDir) { NamedSubDir() = subDir; }
 
 std::string ProgramSettingsDir() {
   std::string base = SettingsBaseDir();

@@ -31,9 +31,13 @@ std::string SettingsBaseDir();
 // "" stays "".
 std::string SubDirToPath(std::string_view subDir);
 
-// Sub-folder of the running control program's settings: "Orvela\RvSim" in the
-// simulation build, "Orvela\Vaxilon" in the device build.
+// Sub-folder of the running program's settings: the one a program named with
+// SetProgramSettingsSubDir, else (the control program) "Orvela\RvSim" in the
+// simulation build and "Orvela\Vaxilon" in the device build.
 std::string ProgramSettingsSubDir();
+// A program other than the control program names its own settings sub-folder
+// here once in main() ("Orvela\Xfermat"); "" goes back to the build kind's.
+void SetProgramSettingsSubDir(const std::string& subDir);
 
 // SettingsBaseDir() + SubDirToPath(ProgramSettingsSubDir()), not created here
 // ("" when the base is unknown).

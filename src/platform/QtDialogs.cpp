@@ -135,6 +135,19 @@ bool QtDialogs::SaveFile(const std::string& title, const std::string& filter,
   return RunFileDialog(QFileDialog::AcceptSave, title, filter, defaultExt, path);
 }
 
+bool QtDialogs::OpenFiles(const std::string& title, const std::string& filter,
+                          const std::string& initial, std::vector<std::string>& paths) {
+  QFileDialog dlg(ParentWindow(), ToQ(title));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  if (!filter.empty()) dlg.setNameFilter(QtFileFilter(filter));
+  if (!initial.empty()) dlg.setDirectory(PathToQ(initial));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  paths.clear();
+  for (const QString& f : dlg.selectedFiles()) paths.push_back(PathFromQ(f));
+  return true;
+}
+
 bool QtDialogs::ChooseFont(FontSpec& font) {
   QFont initial(ToQ(font.family), font.pointSize > 0 ? font.pointSize : 10);
   initial.setBold(font.bold);

@@ -24,6 +24,8 @@ class QtDialogs : public IDialogs {
                 std::string& path) override;
   bool SaveFile(const std::string& title, const std::string& filter, const std::string& defaultExt,
                 std::string& path) override;
+  bool OpenFiles(const std::string& title, const std::string& filter, const std::string& initial,
+                 std::vector<std::string>& paths) override;
   bool ChooseFont(FontSpec& font) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;

@@ -9,6 +9,9 @@ void ScriptedDialogs::QueueOpenFile(const std::string& path) {
 void ScriptedDialogs::QueueSaveFile(const std::string& path) {
   saves_.push_back({!path.empty(), path});
 }
+void ScriptedDialogs::QueueOpenFiles(const std::vector<std::string>& paths) {
+  multiOpens_.push_back(paths);
+}
 void ScriptedDialogs::QueueFont(const FontSpec& font) { fonts_.push_back({true, font}); }
 void ScriptedDialogs::QueueFontCancel() { fonts_.push_back({false, {}}); }
 
@@ -66,7 +69,8 @@ bool ScriptedDialogs::Unexpected() const {
 }
 
 size_t ScriptedDialogs::PendingAnswers() const {
-  return messages_.size() + inputs_.size() + opens_.size() + saves_.size() + fonts_.size();
+  return messages_.size() + inputs_.size() + opens_.size() + saves_.size() + fonts_.size() +
+         multiOpens_.size();
 }
 
 std::string ScriptedDialogs::NoteCaption(NoteKind kind) const { return Note(kind).caption; }
@@ -186,6 +190,26 @@ bool ScriptedDialogs::OpenFile(const std::string& title, const std::string& filt
 bool ScriptedDialogs::SaveFile(const std::string& title, const std::string& filter,
                                const std::string& defaultExt, std::string& path) {
   return FileDialog(CallKind::SaveFile, saves_, title, filter, defaultExt, path);
+}
+
+bool ScriptedDialogs::OpenFiles(const std::string& title, const std::string& filter,
+                                const std::string& initial, std::vector<std::string>& paths) {
+  Call c;
+  c.kind = CallKind::OpenFile;
+  c.text = title;
+  c.filter = filter;
+  c.inputText = initial;
+  bool ok = false;
+  if (multiOpens_.empty()) {
+    c.unexpected = true;
+  } else {
+    ok = !multiOpens_.front().empty();
+    if (ok) paths = multiOpens_.front();
+    multiOpens_.pop_front();
+  }
+  c.result = ok ? 1 : 0;
+  calls_.push_back(c);
+  return ok;
 }
 
 bool ScriptedDialogs::ChooseFont(FontSpec& font) {

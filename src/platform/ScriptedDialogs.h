@@ -62,6 +62,7 @@ class ScriptedDialogs : public IDialogs {
   void QueueInputCancel();                           // Cancel
   void QueueOpenFile(const std::string& path);       // an empty path queues a Cancel
   void QueueSaveFile(const std::string& path);       // an empty path queues a Cancel
+  void QueueOpenFiles(const std::vector<std::string>& paths);  // empty: Cancel
   void QueueFont(const FontSpec& font);
   void QueueFontCancel();
 
@@ -97,6 +98,9 @@ class ScriptedDialogs : public IDialogs {
                 std::string& path) override;
   bool SaveFile(const std::string& title, const std::string& filter, const std::string& defaultExt,
                 std::string& path) override;
+  // Recorded as an OpenFile call (inputText: the initial folder).
+  bool OpenFiles(const std::string& title, const std::string& filter, const std::string& initial,
+                 std::vector<std::string>& paths) override;
   bool ChooseFont(FontSpec& font) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;
@@ -129,6 +133,7 @@ class ScriptedDialogs : public IDialogs {
   std::deque<InputAnswer> inputs_;
   std::deque<FileAnswer> opens_;
   std::deque<FileAnswer> saves_;
+  std::deque<std::vector<std::string>> multiOpens_;
   std::deque<FontAnswer> fonts_;
   std::vector<Call> calls_;
   NoteState notes_[2];

@@ -139,6 +139,22 @@ TEST(ScriptedDialogs, QueuedAnswersInOrderAndEverythingRecorded) {
   EXPECT_EQ(timed[0].ms, 500);
 }
 
+TEST(ScriptedDialogs, SeveralFilesChosenOrCancelled) {
+  ScriptedDialogs d;
+  d.QueueOpenFiles({"/a/x.cfg", "/a/y.mem"});
+  d.QueueOpenFiles({});
+  std::vector<std::string> p;
+  EXPECT_TRUE(d.OpenFiles("Pick", "Any (*.*)|*.*", "/a/", p));
+  EXPECT_EQ(p, (std::vector<std::string>{"/a/x.cfg", "/a/y.mem"}));
+  EXPECT_FALSE(d.OpenFiles("Pick", "", "/a/", p));
+  EXPECT_EQ(p.size(), 2u);  // a Cancel leaves the list alone
+  ASSERT_EQ(d.CallsOf(ScriptedDialogs::CallKind::OpenFile).size(), 2u);
+  EXPECT_EQ(d.Calls()[0].text, "Pick");
+  EXPECT_EQ(d.Calls()[0].inputText, "/a/");
+  EXPECT_EQ(d.PendingAnswers(), 0u);
+  EXPECT_FALSE(d.Unexpected());
+}
+
 TEST(ScriptedDialogs, UnscriptedRequestsAreAnsweredSafelyAndFlagged) {
   struct Case {
     const char* what;
@@ -159,6 +175,12 @@ TEST(ScriptedDialogs, UnscriptedRequestsAreAnsweredSafelyAndFlagged) {
          std::string p = "old";
          EXPECT_FALSE(d.OpenFile("t", "", "", p));
          EXPECT_EQ(p, "old");
+       }},
+      {"open files",
+       [](ScriptedDialogs& d) {
+         std::vector<std::string> p = {"old"};
+         EXPECT_FALSE(d.OpenFiles("t", "", "/dir", p));
+         EXPECT_EQ(p, std::vector<std::string>{"old"});
        }},
       {"font",
        [](ScriptedDialogs& d) {

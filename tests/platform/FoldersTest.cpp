@@ -23,6 +23,15 @@ TEST_F(Folders, ProfileAndSettingsFollowTheEnvironment) {
   EXPECT_EQ(ProgramSettingsDir(), home_.Config() + "Orvela/Vaxilon/");
   SetBuildKind(BuildKind::Simulation);
 
+  // A program of its own names its folder, whatever the build kind.
+  SetProgramSettingsSubDir("Orvela\\Xfermat");
+  EXPECT_EQ(ProgramSettingsDir(), home_.Config() + "Orvela/Xfermat/");
+  SetBuildKind(BuildKind::Device);
+  EXPECT_EQ(ProgramSettingsDir(), home_.Config() + "Orvela/Xfermat/");
+  SetBuildKind(BuildKind::Simulation);
+  SetProgramSettingsSubDir("");
+  EXPECT_EQ(ProgramSettingsDir(), home_.Config() + "Orvela/RvSim/");
+
   // Without XDG_CONFIG_HOME (or with a relative one) the settings live in ~/.config.
   setenv("XDG_CONFIG_HOME", "relative/path", 1);
   EXPECT_EQ(SettingsBaseDir(), home_.Home() + ".config/");
