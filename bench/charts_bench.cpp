@@ -204,7 +204,7 @@ TMerObjekt Record(int i, int n, int sweep) {
 }
 
 void BM_AddPointFourWindows(benchmark::State& state) {
-  Displays d({0, 5, 4, 7}, kSweepPoints);
+  Displays d({TDispKind::Mag, TDispKind::ZSmith, TDispKind::Polar, TDispKind::Oven}, kSweepPoints);
   for (TGDisplForm* w : d.windows)
     if (w->pnlClient->size() != QSize(1000, 700)) state.SkipWithError("client size");
   std::vector<std::vector<TMerObjekt>> recs(3);
@@ -276,10 +276,18 @@ void WindowRedraw(benchmark::State& state, TDispInterv kind, bool fill) {
   }
 }
 
-void BM_WindowRedraw20001Rect(benchmark::State& state) { WindowRedraw(state, 0, false); }
-void BM_WindowRedraw20001Smith(benchmark::State& state) { WindowRedraw(state, 5, false); }
-void BM_WindowShowSweep20001Rect(benchmark::State& state) { WindowRedraw(state, 0, true); }
-void BM_WindowShowSweep20001Smith(benchmark::State& state) { WindowRedraw(state, 5, true); }
+void BM_WindowRedraw20001Rect(benchmark::State& state) {
+  WindowRedraw(state, TDispKind::Mag, false);
+}
+void BM_WindowRedraw20001Smith(benchmark::State& state) {
+  WindowRedraw(state, TDispKind::ZSmith, false);
+}
+void BM_WindowShowSweep20001Rect(benchmark::State& state) {
+  WindowRedraw(state, TDispKind::Mag, true);
+}
+void BM_WindowShowSweep20001Smith(benchmark::State& state) {
+  WindowRedraw(state, TDispKind::ZSmith, true);
+}
 BENCHMARK(BM_WindowRedraw20001Rect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRedraw20001Smith)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowSweep20001Rect)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,12 @@
 namespace {
 
 using P = TPanelKind;
+using K = TDispKind;
+
+// Kind k lies in First..Last (by number).
+bool InRange(TDispKind k, TDispKind First, TDispKind Last) {
+  return KindNumber(k) >= KindNumber(First) && KindNumber(k) <= KindNumber(Last);
+}
 
 const std::array<TDispKindInfo, kDispKinds> kKinds = {{
     {"Mag", "&Mag", 1, {"Mag"}, P::Rect},
@@ -144,28 +150,41 @@ const std::array<const char*, kDispKinds> kLimitNames = {
     "VSWR",     "LogPolar", "SwrPolar", "Power",   "LogPower", "Voltage", "LogVoltage",
     "ns",       "MHz",      "True TDR", "Abs TDR", "Log TDR", "VSWR VSWR"};
 
-size_t KindIndex(TDispInterv k) { return static_cast<size_t>(ClampInt(0, k, kDispKinds - 1)); }
+size_t KindIndex(TDispInterv k) {
+  return static_cast<size_t>(ClampInt(0, KindNumber(k), kDispKinds - 1));
+}
 size_t XIndex(OxInterv k) { return static_cast<size_t>(ClampInt(0, k, kXKinds - 1)); }
 
 }  // namespace
 
+const std::array<TDispKind, kDispKinds>& AllDispKinds() {
+  static const std::array<TDispKind, kDispKinds> all = [] {
+    std::array<TDispKind, kDispKinds> a{};
+    for (int32_t n = 0; n < kDispKinds; ++n) a[static_cast<size_t>(n)] = static_cast<TDispKind>(n);
+    return a;
+  }();
+  return all;
+}
+
 const TDispKindInfo& DispKindInfo(TDispInterv Kind) { return kKinds[KindIndex(Kind)]; }
 
-OxInterv XKindOf(TDispInterv Kind) { return Kind >= 4 && Kind <= 7 ? 4 : 3; }
+OxInterv XKindOf(TDispInterv Kind) { return InRange(Kind, K::Polar, K::Oven) ? 4 : 3; }
 
-bool IsCircularKind(TDispInterv Kind) { return Kind >= 4 && Kind <= 9; }
+bool IsCircularKind(TDispInterv Kind) { return InRange(Kind, K::Polar, K::SwrPolar); }
 
-bool IsReflKind(TDispInterv Kind) { return Kind >= 0 && Kind < 8; }
+bool IsReflKind(TDispInterv Kind) { return InRange(Kind, K::Mag, K::Oven); }
 
-bool IsTdrKind(TDispInterv Kind) { return Kind >= 16 && Kind <= 19; }
+bool IsTdrKind(TDispInterv Kind) { return InRange(Kind, K::TrueTdr, K::VswrTdr); }
 
 bool HasPanel(TDispInterv Kind) {
-  return Kind >= 0 && Kind < kDispKinds && DispKindInfo(Kind).Panel != TPanelKind::None;
+  return InRange(Kind, K::Mag, K::VswrTdr) && DispKindInfo(Kind).Panel != TPanelKind::None;
 }
 
 TSetOfDisp DefaultDispSet() {
   TSetOfDisp s;
-  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 15}) s.set(static_cast<size_t>(k));
+  for (K k : {K::Mag, K::LogMag, K::Vswr, K::Phase, K::Polar, K::ZSmith, K::YSmith, K::Oven,
+              K::Power, K::LogPower, K::Freq})
+    s.set(static_cast<size_t>(k));
   return s;
 }
 
@@ -177,9 +196,9 @@ TSetOsiX DefaultSetOsiX() {
 }
 
 TDispInterv LowestOffered(const TSetOfDisp& Set) {
-  for (TDispInterv k = 0; k < kDispKinds; ++k)
+  for (TDispKind k : AllDispKinds())
     if (Set.test(static_cast<size_t>(k)) && HasPanel(k)) return k;
-  return 0;
+  return K::Mag;
 }
 
 TOsData DefaultOsY(TDispInterv Kind) { return FromRow(kYAxes[KindIndex(Kind)]); }
@@ -196,7 +215,7 @@ TRozne DefaultRozne(TDispInterv Kind) {
   r.Lim.St = psDot;
   r.Lim.Wi = 1;
   r.Lim.Co = clFuchsia;
-  r.Zoom = Kind == 5 ? 3 : 0;
+  r.Zoom = Kind == K::ZSmith ? 3 : 0;
   r.CapText.clear();
   r.CapVisible = false;
   return r;
@@ -206,10 +225,10 @@ const char* LimitName(TDispInterv Kind) { return kLimitNames[KindIndex(Kind)]; }
 
 void DefaultYSpan(TDispInterv Kind, double Nasob, double& Min, double& Max) {
   const TAxisRow& r = kYAxes[KindIndex(Kind)];
-  if (Kind == 1) {
+  if (Kind == K::LogMag) {
     Min = r.MinDflt + MagToDb(Nasob);
     Max = r.MaxDflt + MagToDb(Nasob);
-  } else if (Kind == 11) {
+  } else if (Kind == K::LogPower) {
     Min = r.MinDflt + PowToDb(Nasob);
     Max = r.MaxDflt + PowToDb(Nasob);
   } else {
@@ -220,30 +239,31 @@ void DefaultYSpan(TDispInterv Kind, double Nasob, double& Min, double& Max) {
 
 TLimGroup LimGroup(TDispInterv Kind) {
   if (IsTdrKind(Kind)) return TLimGroup::Tdr;
-  if ((Kind >= 0 && Kind <= 2) || (Kind >= 4 && Kind <= 9)) return TLimGroup::Refl;
+  if (InRange(Kind, K::Mag, K::Vswr) || InRange(Kind, K::Polar, K::SwrPolar))
+    return TLimGroup::Refl;
   return TLimGroup::Own;
 }
 
 double LimLineToShared(TDispInterv Kind, double v, double Nasob, double Shared) {
   switch (Kind) {
-    case 0:
+    case K::Mag:
       // The line shows the magnitude in the chart's unit.
       return Nasob != 0 ? v / Nasob : Shared;
-    case 4:
-    case 5:
-    case 6:
+    case K::Polar:
+    case K::ZSmith:
+    case K::YSmith:
       return v;
-    case 1:
-    case 8:
-    case 18:
+    case K::LogMag:
+    case K::LogPolar:
+    case K::LogTdr:
       return DbToMag(v);
-    case 2:
-    case 7:
-    case 9:
-    case 19:
+    case K::Vswr:
+    case K::Oven:
+    case K::SwrPolar:
+    case K::VswrTdr:
       return VswrToMag(v);
-    case 16:
-    case 17:
+    case K::TrueTdr:
+    case K::AbsTdr:
       return v / 1000;
     default:
       return Shared;
@@ -252,23 +272,23 @@ double LimLineToShared(TDispInterv Kind, double v, double Nasob, double Shared) 
 
 double SharedToLimLine(TDispInterv Kind, double Shared, double Nasob, double Line) {
   switch (Kind) {
-    case 0:
+    case K::Mag:
       return Shared * Nasob;
-    case 4:
-    case 5:
-    case 6:
+    case K::Polar:
+    case K::ZSmith:
+    case K::YSmith:
       return Shared;
-    case 1:
-    case 8:
-    case 18:
+    case K::LogMag:
+    case K::LogPolar:
+    case K::LogTdr:
       return MagToDb(Shared);
-    case 2:
-    case 7:
-    case 9:
-    case 19:
+    case K::Vswr:
+    case K::Oven:
+    case K::SwrPolar:
+    case K::VswrTdr:
       return MagToVswr(Shared);
-    case 16:
-    case 17:
+    case K::TrueTdr:
+    case K::AbsTdr:
       return Shared * 1000;
     default:
       return Line;
@@ -281,45 +301,45 @@ int32_t ConvertMeas(TDispInterv Kind, const THresults& R, double Nasob, bool Sho
   const double pha = ShowLoad ? R.Pha_z : R.Pha_m;
   const complex rho = ShowLoad ? R.Rho_z : R.Rho_m;
   switch (Kind) {
-    case 0:
+    case K::Mag:
       Y[0] = mag * Nasob;
       return 1;
-    case 1:
+    case K::LogMag:
       Y[0] = MagToDb(mag);
       return 1;
-    case 2:
+    case K::Vswr:
       Y[0] = MagToVswr(mag);
       return 1;
-    case 3:
+    case K::Phase:
       Y[0] = pha;
       return 1;
-    case 4:
-    case 5:
-    case 6:
+    case K::Polar:
+    case K::ZSmith:
+    case K::YSmith:
       X = rho.re;
       Y[0] = rho.im;
       return 1;
-    case 7:
+    case K::Oven:
       X = rho.im;
       Y[0] = -rho.re;
       return 1;
-    case 10:
+    case K::Power:
       Y[0] = R.Pinc * Nasob;
       Y[1] = R.Prfl * Nasob;
       Y[2] = R.Pabs * Nasob;
       return 3;
-    case 11:
+    case K::LogPower:
       Y[0] = WattsToDbm(R.Pinc * Nasob);
       Y[1] = WattsToDbm(R.Prfl * Nasob);
       Y[2] = WattsToDbm(R.Pabs * Nasob);
       return 3;
-    case 12:
+    case K::Volts:
       for (size_t k = 0; k < 4; ++k) Y[k] = R.V[k] * Nasob;
       return 4;
-    case 13:
+    case K::LogVolts:
       for (size_t k = 0; k < 4; ++k) Y[k] = PowToDb(std::fabs(R.V[k]) * Nasob);
       return 4;
-    case 15:
+    case K::Freq:
       Y[0] = R.FreD * Nasob;
       return 1;
     default:

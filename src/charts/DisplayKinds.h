@@ -13,11 +13,47 @@
 #include "device/DisplaySets.h"
 #include "device/MeasRecord.h"
 
-using TDispInterv = int32_t;  // display kind 0..19
+// The display kinds. Their numbers are those of the setup files ("DsplTyp"),
+// of the depots' sections and of the Display menu's order.
+enum class TDispKind : int32_t {
+  Mag = 0,
+  LogMag = 1,
+  Vswr = 2,
+  Phase = 3,
+  Polar = 4,
+  ZSmith = 5,
+  YSmith = 6,
+  Oven = 7,
+  LogPolar = 8,
+  SwrPolar = 9,
+  Power = 10,
+  LogPower = 11,
+  Volts = 12,
+  LogVolts = 13,
+  Delay = 14,
+  Freq = 15,
+  TrueTdr = 16,
+  AbsTdr = 17,
+  LogTdr = 18,
+  VswrTdr = 19,
+};
+using TDispInterv = TDispKind;
 using OxInterv = int32_t;     // X kind 0..7
 
 inline constexpr int32_t kDispKinds = 20;
 inline constexpr int32_t kXKinds = 8;
+
+// The number of a kind, and the kind of a number limited to 0..19.
+constexpr int32_t KindNumber(TDispKind Kind) { return static_cast<int32_t>(Kind); }
+constexpr TDispKind KindOfNumber(int32_t N) {
+  return static_cast<TDispKind>(N < 0 ? 0 : N >= kDispKinds ? kDispKinds - 1 : N);
+}
+// The kind is one of the 20.
+constexpr bool IsDispKind(TDispKind Kind) {
+  return KindNumber(Kind) >= 0 && KindNumber(Kind) < kDispKinds;
+}
+// Every kind in number order.
+const std::array<TDispKind, kDispKinds>& AllDispKinds();
 
 // One converted sample for up to four traces.
 using TConvRes = std::array<double, 4>;

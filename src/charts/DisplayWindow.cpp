@@ -154,5 +154,5 @@ void InstallDisplayWindows() {
   static TDisplayMaker maker;
   Forms().SetLink<IDisplayMaker>(&maker);
   // The main form's creation makes the first new window a Mag chart.
-  LastDisplKind() = 0;
+  LastDisplKind() = TDispKind::Mag;
 }

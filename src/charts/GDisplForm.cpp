@@ -225,12 +225,12 @@ void TGDisplForm::CreateControls() {
   KindGroup = new QActionGroup(this);
   KindGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const TSetOfDisp& offered = OfferedDispSet();
-  for (TDispInterv k = 0; k < kDispKinds; ++k) {
+  for (TDispKind k : AllDispKinds()) {
     if (!offered.test(static_cast<size_t>(k)) || IsTdrKind(k) || !HasPanel(k)) continue;
     QAction* a = item(miDisplay, "", DispKindInfo(k).MenuItem);
-    a->setObjectName(QString("miKind%1").arg(k));
+    a->setObjectName(QString("miKind%1").arg(KindNumber(k)));
     a->setCheckable(true);
-    a->setProperty("tag", k);
+    a->setProperty("tag", KindNumber(k));
     KindGroup->addAction(a);
     connect(a, &QAction::triggered, this, [this, k] { SelectKind(k); });
   }
@@ -914,7 +914,8 @@ void TGDisplForm::PersistClick() { SetPersist(!Dspl->Grf->Persist); }
 
 void TGDisplForm::DisplayMenuPopup() {
   const TDispInterv kind = Dspl->AkeY;
-  for (QAction* a : KindGroup->actions()) a->setChecked(a->property("tag").toInt() == kind);
+  for (QAction* a : KindGroup->actions())
+    a->setChecked(a->property("tag").toInt() == KindNumber(kind));
   const TUnits& units = UnitsY(kind);
   const TOsData& y = Dspl->Grf->Oy.Stp.Data;
   std::string caption = "&Units";

@@ -20,7 +20,7 @@ namespace {
 struct TUnitState {
   TTracesAtrib Attribs;
   TRasterDepot Depot;
-  TDispInterv LastKind = 4;
+  TDispInterv LastKind = TDispKind::Polar;
   TSetOfDisp DispSet = DefaultDispSet();
   TSetOsiX XSet = DefaultSetOsiX();
   TUnitState() { CreateAttribs(Attribs); }
@@ -106,7 +106,7 @@ TUnitInterv UnitIndex(TUnitInterv n, const TUnits& u) { return ClampInt(0, n, u.
 }  // namespace
 
 TDispInterv TDispl::UsableKind(TDispInterv Kind) {
-  Kind = ClampInt(0, Kind, kDispKinds - 1);
+  Kind = KindOfNumber(KindNumber(Kind));
   return HasPanel(Kind) ? Kind : LowestOffered(OfferedDispSet());
 }
 
@@ -205,7 +205,7 @@ void TDispl::DajDoSkladuX(OxInterv Kind) {
 }
 
 void TDispl::DajDoSkladuY(TDispInterv Kind) {
-  if (!Grf || Kind < 0 || Kind >= kDispKinds) return;
+  if (!Grf || !IsDispKind(Kind)) return;
   Depot->OsY[static_cast<size_t>(Kind)].Data = Grf->Oy.Stp.Data;
   TRozne& r = Depot->Ine[static_cast<size_t>(Kind)];
   r.Lim.St = Grf->LimLine.Pen.Style;
@@ -238,13 +238,13 @@ int32_t TDispl::Autoscale() {
   }
   TOsData& y = Grf->Oy.Stp.Data;
   double mn = 0, mx = 0;
-  if (AkeY == 4) {
+  if (AkeY == TDispKind::Polar) {
     if (!tr.MinMaxRvisible(mn, mx)) {
       ErrorBox("Invalid data");
       return 2;
     }
     y.MaxAsk = ThroughText(mx, 0.000001, 1000000, 1);
-  } else if (AkeY >= 5 && AkeY <= 7) {
+  } else if (AkeY == TDispKind::ZSmith || AkeY == TDispKind::YSmith || AkeY == TDispKind::Oven) {
     if (!tr.MinMaxRvisible(mn, mx)) {
       ErrorBox("Invalid data");
       return 2;
@@ -282,14 +282,14 @@ void TDispl::ModifDefaultY() {
 }
 
 void TDispl::WriteStp(IniFile& Ini, const std::string& Section) const {
-  Ini.WriteInteger(Section, "DsplTyp", AkeY);
+  Ini.WriteInteger(Section, "DsplTyp", KindNumber(AkeY));
   Ini.WriteInteger(Section, "X-axis", TypX);
   Ini.WriteBool(Section, "AutoX", AutoX);
 }
 
 void TDispl::ReadStp(IniFile& Ini, const std::string& Section, TDispInterv& TY, OxInterv& TX) {
   TX = ClampInt(0, Ini.ReadInteger(Section, "X-axis", TypX), kXKinds - 1);
-  TY = ClampInt(0, Ini.ReadInteger(Section, "DsplTyp", AkeY), kDispKinds - 1);
+  TY = KindOfNumber(Ini.ReadInteger(Section, "DsplTyp", KindNumber(AkeY)));
   if (!OfferedDispSet().test(static_cast<size_t>(TY)) || !HasPanel(TY))
     TY = LowestOffered(OfferedDispSet());
   AutoX = Ini.ReadBool(Section, "AutoX", AutoX);
@@ -321,7 +321,7 @@ void TDispl::LimFromLine() {
 }
 
 void TDispl::RederiveLimits() {
-  for (TDispInterv k = 0; k < kDispKinds; ++k) {
+  for (TDispKind k : AllDispKinds()) {
     double& va = Depot->Ine[static_cast<size_t>(k)].Lim.Va;
     switch (LimGroup(k)) {
       case TLimGroup::Refl: va = SharedToLimLine(k, LimFdrMag, 1, va); break;

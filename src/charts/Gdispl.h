@@ -72,7 +72,7 @@ class TDispl {
   TDispl& operator=(const TDispl&) = delete;
 
   OxInterv TypX = 3;
-  TDispInterv AkeY = 0;
+  TDispInterv AkeY = TDispKind::Mag;
   TGDisplForm* ParentForm;
   double LimFdrMag = 0;  // limit magnitude shared by the reflection kinds
   double LimTdrMag = 0;  // limit magnitude shared by the TDR kinds

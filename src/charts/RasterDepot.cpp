@@ -13,12 +13,12 @@ std::string DepotXSection(const std::string& Section, OxInterv Kind) {
 }
 
 std::string DepotYSection(const std::string& Section, TDispInterv Kind) {
-  return Section + " DepotY_" + IntToText(Kind);
+  return Section + " DepotY_" + IntToText(KindNumber(Kind));
 }
 
 TRasterDepot::TRasterDepot() {
   for (OxInterv k = 0; k < kXKinds; ++k) OsX[static_cast<size_t>(k)].Data = DefaultOsX(k);
-  for (TDispInterv k = 0; k < kDispKinds; ++k) {
+  for (TDispKind k : AllDispKinds()) {
     OsY[static_cast<size_t>(k)].Data = DefaultOsY(k);
     Ine[static_cast<size_t>(k)] = DefaultRozne(k);
   }
@@ -37,7 +37,7 @@ void TRasterDepot::WriteStp(IniFile& Ini, const std::string& Section, const TSet
     if (!XSet.test(static_cast<size_t>(k))) continue;
     OsX[static_cast<size_t>(k)].WriteStp(Ini, DepotXSection(Section, k));
   }
-  for (TDispInterv k = 0; k < kDispKinds; ++k) {
+  for (TDispKind k : AllDispKinds()) {
     if (!YSet.test(static_cast<size_t>(k))) continue;
     const std::string sec = DepotYSection(Section, k);
     OsY[static_cast<size_t>(k)].WriteStp(Ini, sec);
@@ -55,7 +55,7 @@ void TRasterDepot::WriteStp(IniFile& Ini, const std::string& Section, const TSet
 void TRasterDepot::ReadStp(IniFile& Ini, const std::string& Section) {
   for (OxInterv k = 0; k < kXKinds; ++k)
     OsX[static_cast<size_t>(k)].ReadStp(Ini, DepotXSection(Section, k));
-  for (TDispInterv k = 0; k < kDispKinds; ++k) {
+  for (TDispKind k : AllDispKinds()) {
     const std::string sec = DepotYSection(Section, k);
     OsY[static_cast<size_t>(k)].ReadStp(Ini, sec);
     TRozne& r = Ine[static_cast<size_t>(k)];
@@ -74,7 +74,7 @@ void TRasterDepot::ReadStp(IniFile& Ini, const std::string& Section) {
 }
 
 void TRasterDepot::SetLimPen(TDispInterv Kind, int32_t Style, int32_t Width, TColor Color) {
-  if (Kind < 0 || Kind >= kDispKinds) return;
+  if (!IsDispKind(Kind)) return;
   TLimData& l = Ine[static_cast<size_t>(Kind)].Lim;
   l.St = Style;
   l.Wi = Width;
@@ -82,6 +82,6 @@ void TRasterDepot::SetLimPen(TDispInterv Kind, int32_t Style, int32_t Width, TCo
 }
 
 void TRasterDepot::SetLimValue(TDispInterv Kind, double Value) {
-  if (Kind < 0 || Kind >= kDispKinds) return;
+  if (!IsDispKind(Kind)) return;
   Ine[static_cast<size_t>(Kind)].Lim.Va = Value;
 }

@@ -42,7 +42,7 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
       "[DForm_12]\r\nDsplTyp=5\r\nWidth=600\r\nHeight=500\r\nLgndLeft=5000\r\n"
       "[DForm_123]\r\nDsplTyp=2\r\n");
   f.LoadDisplStp(ini);
-  ASSERT_THAT(Kinds(f), ElementsAre(1, 5));
+  ASSERT_THAT(Kinds(f), ElementsAre(K::LogMag, K::ZSmith));
   TGDisplForm* logMag = TDisplayWindows::All(f)[0];
   TGDisplForm* smith = TDisplayWindows::All(f)[1];
   EXPECT_EQ(logMag->Caption(), "LogMag - Input");
@@ -87,7 +87,7 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
   smith->Dspl->Grf->iZoom = 4;
   smith->Dspl->Grf->Oy.Stp.Data.UseDflt = false;
   ASSERT_TRUE(LinkAs<IDisplayMaker>()->CreateDisplay(f, nullptr, ""));
-  ASSERT_THAT(Kinds(f), ElementsAre(1, 5, 5));
+  ASSERT_THAT(Kinds(f), ElementsAre(K::LogMag, K::ZSmith, K::ZSmith));
   EXPECT_EQ(TDisplayWindows::All(f)[2]->Dspl->Grf->iZoom, 4);
 
   IniFile out(TempIni("mdi_out.ini"));
@@ -107,7 +107,7 @@ TEST_F(DisplayMdiTest, OneDefaultWindowWithoutSections) {
   TForm1 f;
   IniFile ini(TempIni("empty.ini"));
   f.LoadDisplStp(ini);
-  ASSERT_THAT(Kinds(f), ElementsAre(0));
+  ASSERT_THAT(Kinds(f), ElementsAre(K::Mag));
   TGDisplForm* w = TDisplayWindows::All(f)[0];
   EXPECT_EQ(w->Caption(), "Mag - Input");
   EXPECT_EQ(w->pnlClient->size(), QSize(330, 220));

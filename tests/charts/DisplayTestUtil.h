@@ -8,20 +8,27 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "charts/ChartTestUtil.h"
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
+#include "device/Forms.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
-#include "device/Forms.h"
 #include "device/TunerState.h"
 #include "device/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedDialogs.h"
+
+using K = TDispKind;
+
+// Kinds print as their numbers in test messages.
+inline std::ostream& operator<<(std::ostream& os, TDispKind k) { return os << KindNumber(k); }
+inline void PrintTo(TDispKind k, std::ostream* os) { *os << KindNumber(k); }
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -39,12 +46,12 @@ class DisplayTest : public ::testing::Test {
   static void ResetDisplayUnit() {
     GlobalDepot() = TRasterDepot();
     CreateDfltTraceAttribs();
-    LastDisplKind() = 0;
+    LastDisplKind() = K::Mag;
     SetDisplSets(DefaultDispSet(), DefaultSetOsiX());
   }
 
   // A shown window (standalone, not in an MDI area) of the kind.
-  std::unique_ptr<TGDisplForm> Window(TDispInterv kind = 0) {
+  std::unique_ptr<TGDisplForm> Window(TDispInterv kind = K::Mag) {
     LastDisplKind() = kind;
     auto w = std::make_unique<TGDisplForm>();
     w->show();

@@ -33,9 +33,9 @@ class GDisplFormTest : public DisplayTest {};
 // ---- setup section --------------------------------------------------------------------------
 
 TEST_F(GDisplFormTest, SetupSectionRoundTripsThroughAFile) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->setGeometry(30, 40, 500, 400);
-  w->SelectKind(1);
+  w->SelectKind(K::LogMag);
   w->SetClearAndGo(false);
   w->SetPersist(true);
   w->ShowLoadClick(w->sbGmaL);
@@ -83,9 +83,9 @@ TEST_F(GDisplFormTest, SetupSectionRoundTripsThroughAFile) {
   EXPECT_EQ(ini.ReadString("DForm_2 DepotY_1", "LimValue", ""), "-6");
   EXPECT_TRUE(ini.SectionExists("DForm_2 Trace_3"));
 
-  auto n = Window(3);
+  auto n = Window(K::Phase);
   n->ReadStp(ini, "DForm_2");
-  EXPECT_EQ(n->Dspl->AkeY, 1);
+  EXPECT_EQ(n->Dspl->AkeY, K::LogMag);
   EXPECT_EQ(n->Caption(), "LogMag - Load");
   EXPECT_EQ(n->geometry(), QRect(30, 40, 500, 400));
   EXPECT_EQ(n->pLegend->pos(), QPoint(40, 30));
@@ -118,12 +118,13 @@ TEST_F(GDisplFormTest, SetupSelectsOnlyOfferedKindsWithAChart) {
   const struct {
     const char* value;
     TDispInterv kind;
-  } cases[] = {{"12", 0}, {"99", 0}, {"8", 0},  {"14", 0}, {"16", 0},
-               {"-5", 0}, {"x", 3},  {"15", 15}, {"7", 7},  {"11", 11}};
+  } cases[] = {{"12", K::Mag}, {"99", K::Mag},     {"8", K::Mag},   {"14", K::Mag},
+               {"16", K::Mag}, {"-5", K::Mag},     {"x", K::Phase}, {"15", K::Freq},
+               {"7", K::Oven}, {"11", K::LogPower}};
   for (const auto& c : cases) {
     IniFile ini(TempIni("kinds.ini"));
     ini.LoadFromText(std::string("[DForm_0]\r\nDsplTyp=") + c.value + "\r\n");
-    auto w = Window(3);
+    auto w = Window(K::Phase);
     w->ReadStp(ini, "DForm_0");
     EXPECT_EQ(w->Dspl->AkeY, c.kind) << "DsplTyp=" << c.value;
     EXPECT_EQ(w->Dspl->TypX, XKindOf(c.kind)) << "DsplTyp=" << c.value;
@@ -134,9 +135,9 @@ TEST_F(GDisplFormTest, SetupSelectsOnlyOfferedKindsWithAChart) {
   SetDisplSets(offered, DefaultSetOsiX());
   IniFile ini(TempIni("kinds.ini"));
   ini.LoadFromText("[DForm_0]\r\nDsplTyp=12\r\n");
-  auto w = Window(3);
+  auto w = Window(K::Phase);
   w->ReadStp(ini, "DForm_0");
-  EXPECT_EQ(w->Dspl->AkeY, 2);
+  EXPECT_EQ(w->Dspl->AkeY, K::Vswr);
 }
 
 TEST_F(GDisplFormTest, WindowSizeFromASetupFileStaysOnTheScreen) {
@@ -145,7 +146,7 @@ TEST_F(GDisplFormTest, WindowSizeFromASetupFileStaysOnTheScreen) {
   ini.LoadFromText(
       "[DForm_0]\r\nWindowState=0\r\nLeft=-300\r\nTop=99999\r\nWidth=100000\r\n"
       "Height=-5\r\n");
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->ReadStp(ini, "DForm_0");
   EXPECT_EQ(w->geometry().x(), 0);
   EXPECT_EQ(w->geometry().y(), scr.height() - 50);
@@ -177,23 +178,24 @@ TEST_F(GDisplFormTest, FillConvertsTheSweepForEachKind) {
     std::vector<std::vector<double>> y;   // per trace, Y of both points
   };
   const std::vector<Case> cases = {
-      {0, {0, 2}, {{magA, magC}}},
-      {1, {0, 2}, {{MagToDb(magA), MagToDb(magC)}}},
-      {2, {0, 2}, {{MagToVswr(magA), MagToVswr(magC)}}},
-      {3, {0, 2}, {{phaA, phaC}}},
-      {4, {reA, reC}, {{imA, imC}}},
-      {5, {reA, reC}, {{imA, imC}}},
-      {6, {reA, reC}, {{imA, imC}}},
-      {7, {imA, imC}, {{-reA, -reC}}},
-      {10, {0, 2}, {{pincA, pincC}, {prflA, prflC}, {pincA - prflA, pincC - prflC}}},
+      {K::Mag, {0, 2}, {{magA, magC}}},
+      {K::LogMag, {0, 2}, {{MagToDb(magA), MagToDb(magC)}}},
+      {K::Vswr, {0, 2}, {{MagToVswr(magA), MagToVswr(magC)}}},
+      {K::Phase, {0, 2}, {{phaA, phaC}}},
+      {K::Polar, {reA, reC}, {{imA, imC}}},
+      {K::ZSmith, {reA, reC}, {{imA, imC}}},
+      {K::YSmith, {reA, reC}, {{imA, imC}}},
+      {K::Oven, {imA, imC}, {{-reA, -reC}}},
+      {K::Power, {0, 2}, {{pincA, pincC}, {prflA, prflC}, {pincA - prflA, pincC - prflC}}},
       // The default unit of LogPower is its third (factor 1e-6).
-      {11, {0, 2},
+      {K::LogPower,
+       {0, 2},
        {{WattsToDbm(pincA * 1e-6), WattsToDbm(pincC * 1e-6)},
         {WattsToDbm(prflA * 1e-6), WattsToDbm(prflC * 1e-6)},
         {WattsToDbm((pincA - prflA) * 1e-6), WattsToDbm((pincC - prflC) * 1e-6)}}},
-      {15, {0, 2}, {{2450, 2460}}},
+      {K::Freq, {0, 2}, {{2450, 2460}}},
   };
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->AssignConvAllProc(FillTracesAll);
   w->AssignData(&sweep);
   for (const Case& c : cases) {
@@ -211,7 +213,7 @@ TEST_F(GDisplFormTest, FillConvertsTheSweepForEachKind) {
     }
   }
   // Show Load takes the load-side reflection.
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   w->ShowLoadClick(w->sbGmaL);
   FillTracesAll(*w, &sweep);
   EXPECT_NEAR(w->Dspl->TracesToDraw[0].GetY(0), std::hypot(ReflToWord(-0.1), ReflToWord(0.2)) / 4096.0,
@@ -226,7 +228,7 @@ TEST_F(GDisplFormTest, UnitChangeScalesSpanValuesAndLimit) {
   sweep.SetNwanted(1);
   sweep.Add(DevRecord(0.3, 0.4, 100, 245000000));
   const double mag = std::hypot(ReflToWord(0.3), ReflToWord(0.4)) / 4096.0;
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->AssignConvAllProc(FillTracesAll);
   w->AssignData(&sweep);
   FillTracesAll(*w, &sweep);
@@ -239,7 +241,7 @@ TEST_F(GDisplFormTest, UnitChangeScalesSpanValuesAndLimit) {
   EXPECT_NEAR(w->Dspl->TracesToDraw[0].GetY(0), mag * 100, 1e-9);
 
   // LogPower: dBW lies 30 dB below dBm.
-  w->SelectKind(11);
+  w->SelectKind(K::LogPower);
   w->UnitChange(0);
   EXPECT_DOUBLE_EQ(w->Dspl->Grf->Oy.Stp.Data.MinDflt, 30);
   EXPECT_DOUBLE_EQ(w->Dspl->Grf->Oy.Stp.Data.MaxDflt, 70);
@@ -256,7 +258,7 @@ TEST_F(GDisplFormTest, UnitChangeScalesSpanValuesAndLimit) {
 // ---- autoscale ----------------------------------------------------------------------------------
 
 TEST_F(GDisplFormTest, AutoscaleChoosesSpansAndZoom) {
-  auto w = Window(5);
+  auto w = Window(K::ZSmith);
   EXPECT_EQ(w->Dspl->Autoscale(), 2);
   EXPECT_THAT(dlg_.MessageTexts(),
               ElementsAre("No data to autoscale:\r\nMeasure or make traces visible first"));
@@ -272,12 +274,12 @@ TEST_F(GDisplFormTest, AutoscaleChoosesSpansAndZoom) {
     EXPECT_EQ(w->Dspl->Grf->iZoom, c.zoom) << "radius " << c.radius;
   }
 
-  w->SelectKind(4);
+  w->SelectKind(K::Polar);
   w->Dspl->TracesToDraw[0].AddXY(0.3, -0.4);
   EXPECT_EQ(w->Dspl->Autoscale(), 1);
   EXPECT_DOUBLE_EQ(w->Dspl->Grf->Oy.Stp.Data.MaxAsk, 0.5);
 
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   w->Dspl->TracesToDraw[0].AddXY(0, 0.12345);
   w->Dspl->TracesToDraw[0].AddXY(1, 0.56789);
   EXPECT_EQ(w->Dspl->Autoscale(), 1);
@@ -294,7 +296,7 @@ TEST_F(GDisplFormTest, AutoscaleChoosesSpansAndZoom) {
 // ---- legend -----------------------------------------------------------------------------------------
 
 TEST_F(GDisplFormTest, LegendRowsForVisibleTraces) {
-  auto w = Window(10);
+  auto w = Window(K::Power);
   // Three rows at 12, 27 and 42; "Prefl" is the longest name (5 x 6 pixels).
   EXPECT_EQ(w->pLegend->height(), 12 + 30 + 12);
   EXPECT_EQ(w->pLegend->width(), 31 + 30 + 6);
@@ -316,12 +318,12 @@ TEST_F(GDisplFormTest, LegendRowsForVisibleTraces) {
   EXPECT_EQ(w->pLegend->height(), 12 + 15 + 12);
   EXPECT_EQ(PixelColor(w->pbLegend->Canvas().Image(), 10, 27), colors[2]);
 
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   EXPECT_EQ(w->pLegend->height(), 24);
 }
 
 TEST_F(GDisplFormTest, PanelsKeepTheirPlaceInTheClientOnResize) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   // At creation: top 1, right-aligned left of the tool panel; the time panel
   // left of it, hidden.
   const int cw = w->pnlClient->width();
@@ -358,15 +360,15 @@ TEST_F(GDisplFormTest, CaptionFollowsKindLoadAndTransform) {
     Bi bi;
     const char* caption;
   } cases[] = {
-      {BuildKind::Simulation, 0, false, Unassigned, "Mag - Input (Bi not assigned)"},
-      {BuildKind::Simulation, 0, false, Off, "Mag - Input"},
-      {BuildKind::Simulation, 5, false, On, "Z-Smith - Input (Transformed)"},
-      {BuildKind::Simulation, 7, true, On, "Oven - Load"},
-      {BuildKind::Simulation, 10, false, Unassigned, "Power"},
-      {BuildKind::Simulation, 15, true, On, "Freq"},
-      {BuildKind::Device, 0, true, Unassigned, "Mag (Bi not assigned)"},
-      {BuildKind::Device, 6, false, On, "Y-Smith (Transformed)"},
-      {BuildKind::Device, 1, true, Off, "LogMag"},
+      {BuildKind::Simulation, K::Mag, false, Unassigned, "Mag - Input (Bi not assigned)"},
+      {BuildKind::Simulation, K::Mag, false, Off, "Mag - Input"},
+      {BuildKind::Simulation, K::ZSmith, false, On, "Z-Smith - Input (Transformed)"},
+      {BuildKind::Simulation, K::Oven, true, On, "Oven - Load"},
+      {BuildKind::Simulation, K::Power, false, Unassigned, "Power"},
+      {BuildKind::Simulation, K::Freq, true, On, "Freq"},
+      {BuildKind::Device, K::Mag, true, Unassigned, "Mag (Bi not assigned)"},
+      {BuildKind::Device, K::YSmith, false, On, "Y-Smith (Transformed)"},
+      {BuildKind::Device, K::LogMag, true, Off, "LogMag"},
   };
   for (const auto& c : cases) {
     SetBuildKind(c.build);
@@ -376,7 +378,7 @@ TEST_F(GDisplFormTest, CaptionFollowsKindLoadAndTransform) {
     w->SetCaption();
     EXPECT_EQ(w->Caption(), c.caption);
     EXPECT_EQ(FromQ(w->windowTitle()), c.caption);
-    const bool loadControls = c.build == BuildKind::Simulation && c.kind < 8;
+    const bool loadControls = c.build == BuildKind::Simulation && IsReflKind(c.kind);
     EXPECT_EQ(w->miShowLoad->isVisible(), loadControls) << c.caption;
     EXPECT_EQ(w->N2->isVisible(), loadControls) << c.caption;
     EXPECT_EQ(w->sbGmaL->isVisibleTo(w.get()), loadControls) << c.caption;
@@ -385,7 +387,7 @@ TEST_F(GDisplFormTest, CaptionFollowsKindLoadAndTransform) {
 }
 
 TEST_F(GDisplFormTest, MenusCarryTheirItems) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   std::vector<std::string> top;
   for (QAction* a : w->MainMenu->actions()) top.push_back(FromQ(a->text()));
   EXPECT_THAT(top, ElementsAre("&Display", "&Scale", "&Trace", "&Chart"));
@@ -419,9 +421,9 @@ TEST_F(GDisplFormTest, MenusCarryTheirItems) {
     std::vector<std::string> units;
     int checked;
   } cases[] = {
-      {0, true, {"None", "%", "mU"}, 0},
-      {3, false, {"Deg"}, 0},
-      {10, true, {"uW", "mW", "W", "kW"}, 2},
+      {K::Mag, true, {"None", "%", "mU"}, 0},
+      {K::Phase, false, {"Deg"}, 0},
+      {K::Power, true, {"uW", "mW", "W", "kW"}, 2},
   };
   for (const auto& c : cases) {
     w->SelectKind(c.kind);
@@ -439,12 +441,12 @@ TEST_F(GDisplFormTest, MenusCarryTheirItems) {
     EXPECT_THAT(shown, ElementsAreArray(c.units)) << "kind " << c.kind;
     EXPECT_EQ(checked, c.checked) << "kind " << c.kind;
     for (QAction* a : w->KindGroup->actions())
-      EXPECT_EQ(a->isChecked(), a->property("tag").toInt() == c.kind);
+      EXPECT_EQ(a->isChecked(), a->property("tag").toInt() == KindNumber(c.kind));
   }
 }
 
 TEST_F(GDisplFormTest, ChartCommandsAndKeys) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->ChartMenuPopup();
   EXPECT_TRUE(w->miLegend->isChecked());
   EXPECT_FALSE(w->miTime->isChecked());
@@ -497,7 +499,7 @@ TEST_F(GDisplFormTest, ChartCommandsAndKeys) {
 }
 
 TEST_F(GDisplFormTest, PastePictureFramesTheClipboardImage) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   TCanvas& canv = w->Dspl->Grf->Canv;
   QGuiApplication::clipboard()->clear();
   const QImage before = canv.Image().copy();

@@ -25,21 +25,21 @@ class LimitSharingTest : public DisplayTest {
       EXPECT_TRUE(ini.UpdateFile());
     }
     IniFile ini(::testing::TempDir() + "/" + file);
-    auto n = Window(3);  // built first as another kind, as at start-up
+    auto n = Window(K::Phase);  // built first as another kind, as at start-up
     n->ReadStp(ini, "DForm_0");
     return n;
   }
 };
 
 TEST_F(LimitSharingTest, ReflectionKindsShowOneMagnitudeInTheirUnits) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   EXPECT_DOUBLE_EQ(Line(*w), 0.12);
   const struct {
     TDispInterv kind;
     double line;
   } cases[] = {
-      {1, MagToDb(0.12)}, {2, MagToVswr(0.12)}, {4, 0.12}, {5, 0.12},
-      {6, 0.12},          {7, MagToVswr(0.12)}, {0, 0.12},
+      {K::LogMag, MagToDb(0.12)}, {K::Vswr, MagToVswr(0.12)}, {K::Polar, 0.12}, {K::ZSmith, 0.12},
+      {K::YSmith, 0.12},          {K::Oven, MagToVswr(0.12)}, {K::Mag, 0.12},
   };
   for (const auto& c : cases) {
     w->SelectKind(c.kind);
@@ -49,7 +49,7 @@ TEST_F(LimitSharingTest, ReflectionKindsShowOneMagnitudeInTheirUnits) {
 }
 
 TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
-  auto w = Window(0);
+  auto w = Window(K::Mag);
   w->UnitChange(1);  // "%"
   ASSERT_DOUBLE_EQ(w->Dspl->YNasob(), 100);
   EXPECT_NEAR(Line(*w), 12, 1e-9);
@@ -59,20 +59,20 @@ TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
   std::unique_ptr<TGDisplForm> cur = std::move(w);
   for (int round = 0; round < 3; ++round) {
     cur = Rebuilt(*cur, "limit_percent.ini");
-    ASSERT_EQ(cur->Dspl->AkeY, 0);
+    ASSERT_EQ(cur->Dspl->AkeY, K::Mag);
     ASSERT_DOUBLE_EQ(cur->Dspl->YNasob(), 100) << "round " << round;
     EXPECT_NEAR(Line(*cur), 12, 1e-9) << "round " << round;
     EXPECT_NEAR(cur->Dspl->LimFdrMag, 0.12, 1e-12) << "round " << round;
-    EXPECT_DOUBLE_EQ(Stored(*cur, 15), 2450) << "round " << round;
+    EXPECT_DOUBLE_EQ(Stored(*cur, K::Freq), 2450) << "round " << round;
     // The file holds the magnitude, not the chart's number.
     IniFile ini(::testing::TempDir() + "/limit_percent.ini");
     EXPECT_EQ(ini.ReadString("DForm_0 DepotY_0", "LimValue", ""), "0.12");
 
     cur->SaveAllDisplSettings();
-    cur = Window(0);
+    cur = Window(K::Mag);
     EXPECT_NEAR(Line(*cur), 12, 1e-9) << "new window, round " << round;
     // A change of kind and back rebuilds the chart as well.
-    for (TDispInterv k : {1, 5, 15, 3, 0}) cur->SelectKind(k);
+    for (TDispInterv k : {K::LogMag, K::ZSmith, K::Freq, K::Phase, K::Mag}) cur->SelectKind(k);
     EXPECT_NEAR(Line(*cur), 12, 1e-9) << "kinds changed, round " << round;
     EXPECT_NEAR(cur->Dspl->LimFdrMag, 0.12, 1e-12) << "kinds changed, round " << round;
   }
@@ -82,32 +82,32 @@ TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
 }
 
 TEST_F(LimitSharingTest, KindsWithTheirOwnLimitKeepIt) {
-  auto w = Window(15);
+  auto w = Window(K::Freq);
   EXPECT_DOUBLE_EQ(Line(*w), 2450);
 
   dlg_.QueueInput("0.3");
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   w->LimitValueClick();
   EXPECT_DOUBLE_EQ(Line(*w), 0.3);
 
   // Neither the frequency nor the power limit takes the reflection limit,
   // and the power limit does not become the reflection limit.
-  w->SelectKind(15);
+  w->SelectKind(K::Freq);
   EXPECT_DOUBLE_EQ(Line(*w), 2450);
-  w->SelectKind(10);
+  w->SelectKind(K::Power);
   EXPECT_DOUBLE_EQ(Line(*w), 1000);
-  w->SelectKind(3);
+  w->SelectKind(K::Phase);
   EXPECT_DOUBLE_EQ(Line(*w), 48);
-  w->SelectKind(1);
+  w->SelectKind(K::LogMag);
   EXPECT_NEAR(Line(*w), MagToDb(0.3), 1e-12);
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   EXPECT_NEAR(Line(*w), 0.3, 1e-12);
-  EXPECT_DOUBLE_EQ(Stored(*w, 15), 2450);
-  EXPECT_DOUBLE_EQ(Stored(*w, 10), 1000);
+  EXPECT_DOUBLE_EQ(Stored(*w, K::Freq), 2450);
+  EXPECT_DOUBLE_EQ(Stored(*w, K::Power), 1000);
 }
 
 TEST_F(LimitSharingTest, ValueEnteredOnOneKindShowsOnTheOthers) {
-  auto w = Window(1);
+  auto w = Window(K::LogMag);
   dlg_.QueueInput("-20");
   w->LimitValueClick();
   ASSERT_EQ(dlg_.InputPrompts().size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(LimitSharingTest, ValueEnteredOnOneKindShowsOnTheOthers) {
   EXPECT_DOUBLE_EQ(Line(*w), -20);
   EXPECT_NEAR(w->Dspl->LimFdrMag, 0.1, 1e-12);
 
-  w->SelectKind(0);
+  w->SelectKind(K::Mag);
   EXPECT_NEAR(Line(*w), 0.1, 1e-12);
   w->UnitChange(2);  // "mU"
   EXPECT_NEAR(Line(*w), 100, 1e-9);
@@ -124,8 +124,8 @@ TEST_F(LimitSharingTest, ValueEnteredOnOneKindShowsOnTheOthers) {
   dlg_.QueueInput("500");
   w->LimitValueClick();
   EXPECT_NEAR(w->Dspl->LimFdrMag, 0.5, 1e-12);
-  EXPECT_NEAR(Stored(*w, 0), 0.5, 1e-12);
-  w->SelectKind(1);
+  EXPECT_NEAR(Stored(*w, K::Mag), 0.5, 1e-12);
+  w->SelectKind(K::LogMag);
   EXPECT_NEAR(Line(*w), MagToDb(0.5), 1e-12);
   EXPECT_FALSE(dlg_.Unexpected());
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+using K = TDispKind;
+
 TEST(RasterDepot, SeededFromTheKindTables) {
   const TRasterDepot d;
   const TOsData& freq = d.OsY[15].Data;
@@ -66,8 +68,8 @@ TEST(RasterDepot, ReadLimitsEveryValue) {
 
 TEST(RasterDepot, WritesOnlyTheGivenSetsAndReadsThemBack) {
   TRasterDepot d;
-  d.SetLimValue(11, 40.125);
-  d.SetLimPen(11, 1, 3, 0x00FF00);
+  d.SetLimValue(K::LogPower, 40.125);
+  d.SetLimPen(K::LogPower, 1, 3, 0x00FF00);
   d.Ine[11].CapText = "LogPower";
   d.OsX[3].Data.MaxAsk = 200;
   TSetOsiX xs;
@@ -95,22 +97,28 @@ TEST(DisplayKinds, LimitLineAndSharedMagnitudeAreInverse) {
     double nasob;
     double line;
   } cases[] = {
-      {0, 1, 0.2},   {0, 100, 20},          {0, 1000, 200},        {1, 1, MagToDb(0.2)},
-      {2, 1, 1.5},   {4, 1, 0.2},           {7, 1, 1.5},           {8, 1, MagToDb(0.2)},
-      {9, 1, 1.5},   {16, 1, 200},          {17, 1, 200},          {18, 1, MagToDb(0.2)},
-      {19, 1, 1.5},
+      {K::Mag, 1, 0.2},      {K::Mag, 100, 20},
+      {K::Mag, 1000, 200},   {K::LogMag, 1, MagToDb(0.2)},
+      {K::Vswr, 1, 1.5},     {K::Polar, 1, 0.2},
+      {K::Oven, 1, 1.5},     {K::LogPolar, 1, MagToDb(0.2)},
+      {K::SwrPolar, 1, 1.5}, {K::TrueTdr, 1, 200},
+      {K::AbsTdr, 1, 200},   {K::LogTdr, 1, MagToDb(0.2)},
+      {K::VswrTdr, 1, 1.5},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(SharedToLimLine(c.kind, 0.2, c.nasob, -1), c.line, 1e-12) << "kind " << c.kind;
-    EXPECT_NEAR(LimLineToShared(c.kind, c.line, c.nasob, -1), 0.2, 1e-12) << "kind " << c.kind;
+    EXPECT_NEAR(SharedToLimLine(c.kind, 0.2, c.nasob, -1), c.line, 1e-12)
+        << "kind " << KindNumber(c.kind);
+    EXPECT_NEAR(LimLineToShared(c.kind, c.line, c.nasob, -1), 0.2, 1e-12)
+        << "kind " << KindNumber(c.kind);
   }
   // Own limits pass through; a zero factor keeps the shared value.
-  for (TDispInterv k : {3, 10, 11, 12, 13, 14, 15}) {
+  for (TDispInterv k :
+       {K::Phase, K::Power, K::LogPower, K::Volts, K::LogVolts, K::Delay, K::Freq}) {
     EXPECT_EQ(LimGroup(k), TLimGroup::Own);
     EXPECT_DOUBLE_EQ(SharedToLimLine(k, 0.2, 1, 77), 77);
     EXPECT_DOUBLE_EQ(LimLineToShared(k, 77, 1, 0.2), 0.2);
   }
-  EXPECT_DOUBLE_EQ(LimLineToShared(0, 5, 0, 0.3), 0.3);
+  EXPECT_DOUBLE_EQ(LimLineToShared(K::Mag, 5, 0, 0.3), 0.3);
 }
 
 TEST(DisplayKinds, DefaultSpanFollowsTheUnit) {
@@ -118,14 +126,14 @@ TEST(DisplayKinds, DefaultSpanFollowsTheUnit) {
     TDispInterv kind;
     double nasob, lo, hi;
   } cases[] = {
-      {0, 100, 0, 100},      {1, 1, -80, 0},      {11, 0.001, 0, 40},
-      {11, 1, 30, 70},       {15, 0.000001, 500, 2500}, {10, 0.001, 0, 10},
+      {K::Mag, 100, 0, 100},    {K::LogMag, 1, -80, 0},         {K::LogPower, 0.001, 0, 40},
+      {K::LogPower, 1, 30, 70}, {K::Freq, 0.000001, 500, 2500}, {K::Power, 0.001, 0, 10},
   };
   for (const auto& c : cases) {
     double lo = 0, hi = 0;
     DefaultYSpan(c.kind, c.nasob, lo, hi);
-    EXPECT_NEAR(lo, c.lo, 1e-9) << "kind " << c.kind;
-    EXPECT_NEAR(hi, c.hi, 1e-9) << "kind " << c.kind;
+    EXPECT_NEAR(lo, c.lo, 1e-9) << "kind " << KindNumber(c.kind);
+    EXPECT_NEAR(hi, c.hi, 1e-9) << "kind " << KindNumber(c.kind);
   }
 }
 
