@@ -9,15 +9,17 @@
 #include "device/TunerState.h"
 #include "shared/ByteOrder.h"
 #include "shared/Daq.h"
+#include "shared/RecordFields.h"
 
 // Records of the unit's parameters as the unit stores and sends them: packed,
-// little-endian, field after field. Decode / Encode work field by field with
-// explicit byte order; the in-memory structs are ordinary C++ structs.
+// little-endian, field after field. Each record's FieldList names its fields
+// once, in the order they lie; Decode and Encode follow it
+// (shared/RecordFields.h).
 //
 // Text fields are short strings: a length byte followed by room for 32
 // characters (33 bytes). A length byte above 32 from the unit is taken as 32.
 
-inline constexpr size_t kShortStrChars = 32;
+inline constexpr size_t kShortStrChars = recfields::kShortStrChars;
 inline constexpr size_t kShortStrBytes = kShortStrChars + 1;
 
 // Byte helpers of the records (little-endian, unaligned).
@@ -70,6 +72,15 @@ struct TFixPar {
   static std::optional<TFixPar> Decode(const uint8_t* p, size_t n);
   void Encode(uint8_t* out) const;
   bool operator==(const TFixPar&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    using recfields::Text;
+    f(r.MemVer, Text(r.Manuf), Text(r.Nickname), Text(r.MdlNme), Text(r.IntMdl), r.ModelNo,
+      r.ModifNo, r.SerNum, r.WgA_um, r.WgB_um, r.FnominKHz, r.IsCoax, r.IsDaq_Dummy, r.IsTuner,
+      r.Divider, r.Fclk_Hz, r.TmpMin, r.TmpMax, r.FmaxSmpl, r.RuvModulBit, r.TrgDigIn, r.TempChnl,
+      r.TempRng, r.KodId, r.UnitBytes);
+  }
 };
 
 // Variable (user) parameters of the unit (24 bytes).
@@ -90,6 +101,12 @@ struct TVarPar {
   static std::optional<TVarPar> Decode(const uint8_t* p, size_t n);
   void Encode(uint8_t* out) const;
   bool operator==(const TVarPar&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.Waveform, r.FdeltaMHz, r.FsubstKHz, r.IsCntOn, r.Vrpt, r.Trpt, r.TrgMeth_AccLvl,
+      r.TcountCw, r.MinMaxTrgLvl, r.AutoRun, r.FsamplCw);
+  }
 };
 
 // Measurement setup of a waveform: on/off periods, transmission timing and
@@ -110,6 +127,12 @@ struct TMeaStp {
   static std::optional<TMeaStp> Decode(const uint8_t* p, size_t n);
   void Encode(uint8_t* out) const;
   bool operator==(const TMeaStp&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.OnPeriod_ms, r.OfsPeriod_s, r.FPeriod_ms, r.TPeriod_s, r.TxPeriod_ms, r.TxMask, r.OnRnge,
+      r.OfsRnge, r.OfsEqualOn, r.AkoOnOff);
+  }
 };
 
 // Four detector voltages of one reflection channel set.
@@ -137,6 +160,14 @@ struct TTestData {
   // Writes kSize bytes (withMotors) or kDeviceSize bytes; returns the count.
   size_t Encode(uint8_t* out, bool withMotors) const;
   bool operator==(const TTestData&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f, bool withMotors) {
+    f(r.Vn, r.Vk, r.Vt, r.F, r.Rre, r.Rim, r.Rzre, r.Rzim, r.Pi, r.Pr, r.T01, r.ismpl, r.ErrB,
+      r.StatB, r.ErrB2);
+    if (withMotors) f(r.MstatB, r.MerrB, r.Mpos);
+    f(r.Csum);
+  }
 };
 
 // The device information block that the unit sends on request (351 bytes):
@@ -170,6 +201,15 @@ struct TDevInfo {
   static std::optional<TDevInfo> Decode(const uint8_t* p, size_t n);
   void Encode(uint8_t* out) const;
   bool operator==(const TDevInfo&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    using recfields::Text;
+    f(Text(r.DeviceName), r.Enabled, r.RngTabIdx);
+    TDaqRange::FieldList(r.Range, f);
+    for (auto& name : r.RangeNames) f(Text(name, kRangeNameChars));
+    f(r.LoRange, r.HiRange, r.Settings, r.Reserved);
+  }
 
   // Puts the block's identity, range table and settings into the
   // data-acquisition record.

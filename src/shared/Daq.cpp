@@ -3,35 +3,11 @@
 #include <algorithm>
 
 #include "platform/BuildKind.h"
-#include "shared/ByteOrder.h"
 #include "shared/TextFormat.h"
 
-using byteorder::GetLE;
-using byteorder::PutLE;
+void TDaqRange::Encode(uint8_t* out) const { recfields::EncodeFields(*this, out); }
 
-void TDaqRange::Encode(uint8_t* out) const {
-  out[0] = AutoRng;
-  PutLE<uint16_t>(out + 1, RngFlags);
-  out[3] = ComRng;
-  out[4] = MaxChan;
-  PutLE<uint16_t>(out + 5, RawMin);
-  PutLE<uint16_t>(out + 7, RawMax);
-  out[9] = TempChan;
-  std::copy(Spare.begin(), Spare.end(), out + 10);
-}
-
-TDaqRange TDaqRange::Decode(const uint8_t* in) {
-  TDaqRange r;
-  r.AutoRng = in[0];
-  r.RngFlags = GetLE<uint16_t>(in + 1);
-  r.ComRng = in[3];
-  r.MaxChan = in[4];
-  r.RawMin = GetLE<uint16_t>(in + 5);
-  r.RawMax = GetLE<uint16_t>(in + 7);
-  r.TempChan = in[9];
-  std::copy(in + 10, in + 10 + r.Spare.size(), r.Spare.begin());
-  return r;
-}
+TDaqRange TDaqRange::Decode(const uint8_t* in) { return recfields::DecodeFields<TDaqRange>(in); }
 
 TDaq::TDaq() { LoadDefaults(); }
 

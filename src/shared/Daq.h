@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/RecordFields.h"
 #include "shared/Serial232.h"
 
 // The data-acquisition record held by the device object (its field `Dq`).
@@ -29,6 +30,11 @@ struct TDaqRange {
   void Encode(uint8_t* out) const;
   static TDaqRange Decode(const uint8_t* in);
   bool operator==(const TDaqRange&) const = default;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.AutoRng, r.RngFlags, r.ComRng, r.MaxChan, r.RawMin, r.RawMax, r.TempChan, r.Spare);
+  }
 };
 
 class TDaq : public TCommun {

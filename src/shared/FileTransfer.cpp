@@ -15,13 +15,8 @@ TFileTransferTimes FileTransferTimes;
 
 namespace {
 
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+void Put32(uint8_t* p, uint32_t v) { byteorder::PutLE(p, v); }
+uint32_t Get32(const uint8_t* p) { return byteorder::GetLE<uint32_t>(p); }
 
 std::function<void()>& Pump() {
   static std::function<void()> pump;
@@ -33,18 +28,10 @@ constexpr int32_t kMaxRetries = 3;
 
 }  // namespace
 
-void TFileInfoRec::Encode(uint8_t out[12]) const {
-  Put32(out, Size);
-  Put32(out + 4, DateTime);
-  Put32(out + 8, Attr);
-}
+void TFileInfoRec::Encode(uint8_t out[12]) const { recfields::EncodeFields(*this, out); }
 
 TFileInfoRec TFileInfoRec::Decode(const uint8_t in[12]) {
-  TFileInfoRec r;
-  r.Size = Get32(in);
-  r.DateTime = Get32(in + 4);
-  r.Attr = Get32(in + 8);
-  return r;
+  return recfields::DecodeFields<TFileInfoRec>(in);
 }
 
 void SetTransferMessagePump(std::function<void()> pump) { Pump() = std::move(pump); }
@@ -86,8 +73,7 @@ int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::st
     const size_t n = std::fread(block.data(), 1, blockSize, f);
     bool ok = true;
     if (n > 0) {
-      block[n] = static_cast<uint8_t>(n & 0xFF);
-      block[n + 1] = static_cast<uint8_t>(n >> 8);
+      byteorder::PutLE(block.data() + n, static_cast<uint16_t>(n));
       const int32_t sum = ByteSum(block.data(), static_cast<int32_t>(n + 2));
       Put32(block.data() + n + 2, static_cast<uint32_t>(sum));
       uint8_t status = 255;
@@ -130,7 +116,7 @@ int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::st
 bool CheckBlock(const uint8_t* Buf, int32_t Len) {
   if (!Buf || Len < 6) return false;
   const int32_t n = Len - 6;
-  const int32_t len16 = Buf[n] | (Buf[n + 1] << 8);
+  const int32_t len16 = byteorder::GetLE<uint16_t>(Buf + n);
   if (len16 != n) return false;
   const uint32_t sum = static_cast<uint32_t>(ByteSum(Buf, Len - 4));
   return Get32(Buf + Len - 4) == sum;

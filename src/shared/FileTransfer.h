@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "shared/RecordFields.h"
 #include "shared/Serial232.h"
 
 // Whole files to and from a unit over the serial line, in blocks on top of
@@ -48,6 +49,11 @@ struct TFileInfoRec {
   uint32_t Attr = 0;      // attribute bits (read-only 1, hidden 2, ...)
   void Encode(uint8_t out[12]) const;
   static TFileInfoRec Decode(const uint8_t in[12]);
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.Size, r.DateTime, r.Attr);
+  }
 };
 
 // Times of the transfer, ms (tests shorten them).

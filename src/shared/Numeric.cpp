@@ -9,77 +9,13 @@
 
 // ---- Sampling records --------------------------------------------------------
 
-namespace {
+void PackRectif(const TRectif& R, uint8_t* Buf) { recfields::EncodeFields(R, Buf); }
 
-void PutU16(uint8_t*& p, uint16_t v) {
-  byteorder::PutLE(p, v);
-  p += 2;
-}
+TRectif UnpackRectif(const uint8_t* Buf) { return recfields::DecodeFields<TRectif>(Buf); }
 
-void PutI32(uint8_t*& p, int32_t v) {
-  byteorder::PutLE(p, v);
-  p += 4;
-}
+void PackPulsed(const TPulsed& P, uint8_t* Buf) { recfields::EncodeFields(P, Buf); }
 
-uint16_t TakeU16(const uint8_t*& p) {
-  const uint16_t v = ReadWordLE(p);
-  p += 2;
-  return v;
-}
-
-int32_t TakeI32(const uint8_t*& p) {
-  const int32_t v = BufLongint(p);
-  p += 4;
-  return v;
-}
-
-}  // namespace
-
-void PackRectif(const TRectif& R, uint8_t* Buf) {
-  uint8_t* p = Buf;
-  PutU16(p, R.RippleFreq);
-  PutU16(p, R.Periods);
-  PutU16(p, R.Nvzoriek);
-  PutI32(p, R.Fvzork);
-  PutI32(p, R.TcntUs);
-  PutI32(p, R.RplPeri_us);
-  *p = R.Bsamples ? 1 : 0;
-}
-
-TRectif UnpackRectif(const uint8_t* Buf) {
-  const uint8_t* p = Buf;
-  TRectif R;
-  R.RippleFreq = TakeU16(p);
-  R.Periods = TakeU16(p);
-  R.Nvzoriek = TakeU16(p);
-  R.Fvzork = TakeI32(p);
-  R.TcntUs = TakeI32(p);
-  R.RplPeri_us = TakeI32(p);
-  R.Bsamples = *p != 0;
-  return R;
-}
-
-void PackPulsed(const TPulsed& P, uint8_t* Buf) {
-  uint8_t* p = Buf;
-  PutI32(p, P.TsamplUs);
-  PutU16(p, P.Nvzoriek);
-  PutI32(p, P.Fvzork);
-  PutI32(p, P.TcntUs);
-  PutU16(p, P.TmaxMs);
-  *p = P.Bsamples ? 1 : 0;
-}
-
-TPulsed UnpackPulsed(const uint8_t* Buf) {
-  const uint8_t* p = Buf;
-  TPulsed P;
-  P.TsamplUs = TakeI32(p);
-  P.Nvzoriek = TakeU16(p);
-  P.Fvzork = TakeI32(p);
-  P.TcntUs = TakeI32(p);
-  P.TmaxMs = TakeU16(p);
-  P.Bsamples = *p != 0;
-  return P;
-}
+TPulsed UnpackPulsed(const uint8_t* Buf) { return recfields::DecodeFields<TPulsed>(Buf); }
 
 // ---- Limits and rounding -------------------------------------------------------
 

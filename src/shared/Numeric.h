@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "shared/RecordFields.h"
 #include "shared/Types.h"
 
 // ---- Start-up constants -------------------------------------------------------
@@ -33,6 +34,11 @@ struct TRectif {
   int32_t RplPeri_us = 0;   // ripple period, us
   bool Bsamples = false;
   static constexpr size_t kSize = 19;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.RippleFreq, r.Periods, r.Nvzoriek, r.Fvzork, r.TcntUs, r.RplPeri_us, r.Bsamples);
+  }
 };
 
 // Pulsed-waveform sampling record (17 bytes packed).
@@ -44,9 +50,14 @@ struct TPulsed {
   uint16_t TmaxMs = 0;
   bool Bsamples = false;
   static constexpr size_t kSize = 17;
+
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.TsamplUs, r.Nvzoriek, r.Fvzork, r.TcntUs, r.TmaxMs, r.Bsamples);
+  }
 };
 
-// Packed little-endian forms (field order as declared, no padding). Buf holds
+// Packed little-endian forms (the field lists above, no padding). Buf holds
 // at least kSize bytes.
 void PackRectif(const TRectif& R, uint8_t* Buf);
 TRectif UnpackRectif(const uint8_t* Buf);

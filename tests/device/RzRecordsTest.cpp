@@ -211,4 +211,13 @@ TEST(RzRecords, WrongLengthIsRefused) {
   EXPECT_FALSE(TFixPar::Decode(nullptr, TFixPar::kSize));
 }
 
+TEST(RzRecords, FieldListsCoverTheirRecordsExactly) {
+  EXPECT_EQ(recfields::FieldsSize<TFixPar>(), TFixPar::kSize);
+  EXPECT_EQ(recfields::FieldsSize<TVarPar>(), TVarPar::kSize);
+  EXPECT_EQ(recfields::FieldsSize<TMeaStp>(), TMeaStp::kSize);
+  EXPECT_EQ(recfields::FieldsSize<TTestData>(true), TTestData::kSize);
+  EXPECT_EQ(recfields::FieldsSize<TTestData>(false), TTestData::kDeviceSize);
+  EXPECT_EQ(recfields::FieldsSize<TDevInfo>(), TDevInfo::kSize);
+}
+
 }  // namespace
