@@ -113,8 +113,7 @@ int SendFileChunks(T232& Port, const std::string& Source, const std::string& Tar
       PutLe32(block, sum);
       bool accepted = false;
       for (int send = 0; send < 3 && !accepted && !diskFull; ++send) {
-        SendData(Port, block.data(), block.size());
-        SendCommand(Port, kCmdBlockEnd);
+        SendDataCommand(Port, block.data(), block.size(), kCmdBlockEnd);
         uint8_t reply = Port.NoDataByte;
         bool got = false;
         for (int i = 0; i < 20 && !got; ++i) {

@@ -321,38 +321,72 @@ void SendDataByte(T232& Port, uint8_t B) {
   if (B == kCmdPrefix && Port.ErrCode == 0) WriteByte(Port, B);
 }
 
-void SendData(T232& Port, const uint8_t* Data, size_t Len) {
-  Port.ErrCode = 0;
-  if (Len == 0) return;
-  // The whole escaped block in one write while the line takes it; byte by
-  // byte with the failure count after a short write.
-  std::vector<uint8_t> out;
+namespace {
+
+// Data into out with every 128 doubled.
+void Escape(const uint8_t* Data, size_t Len, std::vector<uint8_t>& out) {
+  out.clear();
   out.reserve(Len + Len / 8 + 8);
-  std::vector<size_t> srcEnd;  // escaped length after each source byte
-  srcEnd.reserve(Len);
   for (size_t i = 0; i < Len; ++i) {
     out.push_back(Data[i]);
     if (Data[i] == kCmdPrefix) out.push_back(Data[i]);
-    srcEnd.push_back(out.size());
   }
-  const int w = Port.Line.Write(out.data(), static_cast<int>(out.size()));
-  if (w == static_cast<int>(out.size())) return;
-  // Resume behind the last source byte that went out whole.
-  size_t from = 0;
-  if (w > 0)
-    while (from < Len && srcEnd[from] <= static_cast<size_t>(w)) ++from;
+}
+
+// After a short write of w escaped bytes: the rest byte by byte, counting
+// failures up to the port's limit; ErrCode 2.
+void SendRest(T232& Port, const uint8_t* Data, size_t Len, int w) {
+  size_t from = 0, done = 0;
   int failures = 0;
-  if (w > 0 && from < Len && (from == 0 ? 0 : srcEnd[from - 1]) < static_cast<size_t>(w)) {
-    // Half of a doubled 128 went out: complete it.
-    WriteByte(Port, kCmdPrefix);
-    if (Port.ErrCode != 0) ++failures;
-    ++from;
+  if (w > 0) {
+    while (from < Len) {
+      const size_t step = Data[from] == kCmdPrefix ? 2 : 1;
+      if (done + step > static_cast<size_t>(w)) break;
+      done += step;
+      ++from;
+    }
+    if (from < Len && done < static_cast<size_t>(w)) {
+      // Half of a doubled 128 went out: complete it.
+      WriteByte(Port, kCmdPrefix);
+      if (Port.ErrCode != 0) ++failures;
+      ++from;
+    }
   }
   for (size_t i = from; i < Len && failures < Port.ErrLimit; ++i) {
     SendDataByte(Port, Data[i]);
     if (Port.ErrCode != 0) ++failures;
   }
   Port.ErrCode = 2;
+}
+
+}  // namespace
+
+void SendData(T232& Port, const uint8_t* Data, size_t Len) {
+  Port.ErrCode = 0;
+  if (Len == 0) return;
+  thread_local std::vector<uint8_t> out;
+  Escape(Data, Len, out);
+  const int w = Port.Line.Write(out.data(), static_cast<int>(out.size()));
+  if (w != static_cast<int>(out.size())) SendRest(Port, Data, Len, w);
+}
+
+void SendDataCommand(T232& Port, const uint8_t* Data, size_t Len, uint8_t Code) {
+  Port.ErrCode = 0;
+  thread_local std::vector<uint8_t> out;
+  Escape(Data, Len, out);
+  const size_t n = out.size();
+  out.push_back(kCmdPrefix);
+  out.push_back(Code);
+  const int w = Port.Line.Write(out.data(), static_cast<int>(out.size()));
+  if (w == static_cast<int>(out.size())) return;
+  int32_t err = 0;
+  if (w < static_cast<int>(n)) {
+    SendRest(Port, Data, Len, w);
+    err = Port.ErrCode;
+  }
+  if (w == static_cast<int>(n) + 1) WriteByte(Port, Code);  // the prefix went out
+  else SendCommand(Port, Code);
+  if (err) Port.ErrCode = err;
 }
 
 void SendText(T232& Port, const std::string& Text) {

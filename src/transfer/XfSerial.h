@@ -123,6 +123,9 @@ void SendDataByte(T232& Port, uint8_t B);
 // failed the rest is not sent; any failure leaves ErrCode 2. The bytes go
 // out in one write while the line takes them.
 void SendData(T232& Port, const uint8_t* Data, size_t Len);
+// SendData, then the command Code, in one write while the line takes them
+// (a data block and its end code).
+void SendDataCommand(T232& Port, const uint8_t* Data, size_t Len, uint8_t Code);
 // Text as 8-bit bytes through SendData.
 void SendText(T232& Port, const std::string& Text);
 // 28, the text, the end code.
