@@ -28,6 +28,7 @@
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "shared/InputDialogs.h"
 #include "shared/Numeric.h"
@@ -663,30 +664,84 @@ void TGDisplForm::RefreshXaxis() {
 
 // ---- setup section --------------------------------------------------------------------------------
 
+namespace {
+
+// The window's place, its panels and switches as its section keeps them.
+struct TFormPlace {
+  int32_t WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
+  int32_t Top = 0, Left = 0, Width = 0, Height = 0;
+  int32_t LgndTop = 0, LgndLeft = 0;
+  bool LgndShow = false;
+  int32_t TimeTop = 0, TimeLeft = 0;
+  bool TimeShow = false;
+  bool ClearAndGo = false, Persist = false, GmaL = false;
+};
+
+void CaptureFrame(const QWidget& frame, TFormPlace& p) {
+  p.WindowState = frame.isMinimized() ? 1 : frame.isMaximized() ? 2 : 0;
+  const QRect g = frame.geometry();
+  p.Top = g.y();
+  p.Left = g.x();
+  p.Width = g.width();
+  p.Height = g.height();
+}
+
+void CapturePanels(const QWidget& legend, const QWidget& time, TFormPlace& p) {
+  p.LgndTop = legend.y();
+  p.LgndLeft = legend.x();
+  p.LgndShow = !legend.isHidden();
+  p.TimeTop = time.y();
+  p.TimeLeft = time.x();
+  p.TimeShow = !time.isHidden();
+}
+
+// The keys of the window's frame (platform/IniKeys.h): the rectangle only
+// for a window neither minimised nor maximised. A bad file must not ask for
+// a window (and a back buffer) larger than the screen, nor put it out of
+// reach.
+template <class Keys>
+void FrameKeys(Keys& k, TFormPlace& p) {
+  const QRect scr = AvailableScreen();
+  k.Int("WindowState", p.WindowState, 0, 2, Missing(0));
+  if (k.When(p.WindowState == 0)) {
+    k.Int("Top", p.Top, 0, scr.height() - 50);
+    k.Int("Left", p.Left, 0, scr.width() - 50);
+    k.Int("Width", p.Width, kMinFrameSize, scr.width());
+    k.Int("Height", p.Height, kMinFrameSize, scr.height());
+  }
+}
+
+// The keys of the panels and switches, after the frame's; the panels are
+// kept inside the client area of width cw and height ch.
+template <class Keys>
+void PanelKeys(Keys& k, TFormPlace& p, int32_t cw, int32_t ch) {
+  k.Int("LgndTop", p.LgndTop, 1, ch - 10);
+  k.Int("LgndLeft", p.LgndLeft, 1, cw - 10);
+  k.Bool("LgndShow", p.LgndShow);
+  k.Int("pTimeTop", p.TimeTop, 1, ch - 5);
+  k.Int("pTimeLeft", p.TimeLeft, 1, cw - 10);
+  k.Bool("pTimeShow", p.TimeShow);
+  k.Bool("ClearAndGo", p.ClearAndGo);
+  k.Bool("Persist", p.Persist);
+  k.Bool("sbGmaL", p.GmaL, Missing(false));
+}
+
+}  // namespace
+
 void TGDisplForm::WriteStp(IniFile& Ini, int32_t N) {
   SaveAttrib();
   Dspl->DajDoSkladu();
   CaptStyleToBuf();
   const std::string sec = "DForm_" + IntToText(N);
-  QWidget* fr = FrameWidget();
-  const int32_t ws = fr->isMinimized() ? 1 : fr->isMaximized() ? 2 : 0;
-  Ini.WriteInteger(sec, "WindowState", ws);
-  if (ws == 0) {
-    const QRect g = fr->geometry();
-    Ini.WriteInteger(sec, "Top", g.y());
-    Ini.WriteInteger(sec, "Left", g.x());
-    Ini.WriteInteger(sec, "Width", g.width());
-    Ini.WriteInteger(sec, "Height", g.height());
-  }
-  Ini.WriteInteger(sec, "LgndTop", pLegend->y());
-  Ini.WriteInteger(sec, "LgndLeft", pLegend->x());
-  Ini.WriteBool(sec, "LgndShow", !pLegend->isHidden());
-  Ini.WriteInteger(sec, "pTimeTop", pTime->y());
-  Ini.WriteInteger(sec, "pTimeLeft", pTime->x());
-  Ini.WriteBool(sec, "pTimeShow", !pTime->isHidden());
-  Ini.WriteBool(sec, "ClearAndGo", ClearAndGo);
-  Ini.WriteBool(sec, "Persist", PersistBuf);
-  Ini.WriteBool(sec, "sbGmaL", sbGmaL->isChecked());
+  TFormPlace place;
+  CaptureFrame(*FrameWidget(), place);
+  CapturePanels(*pLegend, *pTime, place);
+  place.ClearAndGo = ClearAndGo;
+  place.Persist = PersistBuf;
+  place.GmaL = sbGmaL->isChecked();
+  TIniKeyWriter w(Ini, sec);
+  FrameKeys(w, place);
+  PanelKeys(w, place, pnlClient->width(), pnlClient->height());
   Dspl->WriteStp(Ini, sec);
   WriteLabelStp(*FormCaptBuf, Ini, "Capt", sec, false);
   FormDepot->WriteStp(Ini, sec, WrittenXSet(), OfferedDispSet());
@@ -695,47 +750,38 @@ void TGDisplForm::WriteStp(IniFile& Ini, int32_t N) {
 
 void TGDisplForm::ReadStp(IniFile& Ini, const std::string& Section) {
   QWidget* fr = FrameWidget();
-  const int32_t ws = ClampInt(0, Ini.ReadInteger(Section, "WindowState", 0), 2);
-  if (ws == 0) {
-    const QRect g = fr->geometry();
-    const QRect scr = AvailableScreen();
-    // A bad file must not ask for a window (and a back buffer) larger than
-    // the screen, nor put it out of reach.
-    const int32_t w =
-        ClampInt(kMinFrameSize, Ini.ReadInteger(Section, "Width", g.width()), scr.width());
-    const int32_t h =
-        ClampInt(kMinFrameSize, Ini.ReadInteger(Section, "Height", g.height()), scr.height());
-    const int32_t left = ClampInt(0, Ini.ReadInteger(Section, "Left", g.x()), scr.width() - 50);
-    const int32_t top = ClampInt(0, Ini.ReadInteger(Section, "Top", g.y()), scr.height() - 50);
-    fr->setGeometry(left, top, w, h);
+  TFormPlace place;
+  CaptureFrame(*fr, place);
+  TIniKeyReader r(Ini, Section);
+  FrameKeys(r, place);
+  if (place.WindowState == 0) {
+    fr->setGeometry(place.Left, place.Top, place.Width, place.Height);
   } else if (fr->isWindow() || fr != this) {
-    if (ws == 1)
+    if (place.WindowState == 1)
       fr->showMinimized();
     else
       fr->showMaximized();
   }
   LayoutClient();
 
-  const int32_t cw = pnlClient->width();
-  const int32_t ch = pnlClient->height();
-  pLegend->move(ClampInt(1, Ini.ReadInteger(Section, "LgndLeft", pLegend->x()), cw - 10),
-                ClampInt(1, Ini.ReadInteger(Section, "LgndTop", pLegend->y()), ch - 10));
+  CapturePanels(*pLegend, *pTime, place);
+  place.ClearAndGo = ClearAndGo;
+  place.Persist = PersistBuf;
+  PanelKeys(r, place, pnlClient->width(), pnlClient->height());
+  pLegend->move(place.LgndLeft, place.LgndTop);
   StoreFractions(pLegend, Lgnd_x, Lgnd_y);
-  pTime->move(ClampInt(1, Ini.ReadInteger(Section, "pTimeLeft", pTime->x()), cw - 10),
-              ClampInt(1, Ini.ReadInteger(Section, "pTimeTop", pTime->y()), ch - 5));
+  pTime->move(place.TimeLeft, place.TimeTop);
   StoreFractions(pTime, Time_x, Time_y);
-
-  SetClearAndGo(Ini.ReadBool(Section, "ClearAndGo", ClearAndGo));
-  PersistBuf = Ini.ReadBool(Section, "Persist", PersistBuf);
-  pLegend->setVisible(Ini.ReadBool(Section, "LgndShow", !pLegend->isHidden()));
-  const bool timeShown = Ini.ReadBool(Section, "pTimeShow", !pTime->isHidden());
-  pTime->setVisible(timeShown);
+  SetClearAndGo(place.ClearAndGo);
+  PersistBuf = place.Persist;
+  pLegend->setVisible(place.LgndShow);
+  pTime->setVisible(place.TimeShow);
   RefreshTime();
-  if (timeShown)
+  if (place.TimeShow)
     Timer1->start();
   else
     Timer1->stop();
-  if (Ini.ReadBool(Section, "sbGmaL", false)) ShowLoadClick(sbGmaL);
+  if (place.GmaL) ShowLoadClick(sbGmaL);
 
   for (int32_t i = 0; i < kMaxTraces; ++i) FrmAtr[static_cast<size_t>(i)].ReadStp(Ini, Section, i);
   FormDepot->ReadStp(Ini, Section);

@@ -14,6 +14,7 @@
 #include "device/UnitTables.h"
 #include "device/WindowLinks.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "shared/InputDialogs.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
@@ -55,6 +56,55 @@ void SetChecked(const TForm1& f, const char* name, bool on) {
   if (QAction* a = f.Action(name)) a->setChecked(on);
 }
 
+// The main window's rectangle as its section keeps it.
+struct TFrameRect {
+  explicit TFrameRect(const QRect& g)
+      : Top(g.top()), Left(g.left()), Width(g.width()), Height(g.height()) {}
+  int Top, Left, Width, Height;
+};
+
+// The keys of the main form's section in the order they are written, with
+// their limits (platform/IniKeys.h). The window's rectangle goes through
+// frame; the form applies it, its colour and the suspend item after reading.
+template <class Keys>
+void MainKeys(TForm1& f, Keys& k, TFrameRect& frame) {
+  const QRect screen = ScreenRect();
+  k.Int("Top", frame.Top, 0, screen.height() - 10);
+  k.Int("Left", frame.Left, 0, screen.width() - 10);
+  k.Int("Width", frame.Width, 400, screen.width() - 10);
+  k.Int("Height", frame.Height, 350, screen.height() - 10);
+  k.Int("BkgColor", f.BkgColor, Missing(f.Color()));
+  k.Int("PicTyp", f.PicTyp, 0, 2);
+  k.Int("PicArea", f.PicArea, 0, 1);
+  k.Str("UserStpPath", f.UserStpPath, Missing(f.UserDir + "1.stp"));
+  k.Str("SaveAsTxtPath", f.SaveAsTxtPath, Missing(f.UserDir + "1.txt"));
+  // A comma or else a point.
+  k.Str("SeparForTxtSave",
+        Prop([&] { return std::string(1, f.SeparForTxtSave); },
+             [&](const std::string& v) { f.SeparForTxtSave = v == "," ? ',' : '.'; }),
+        Missing("."));
+  k.Int("PreTrig", f.n_pretrg, 0, 20000, Missing(0));
+  k.Bool("SuspOnLow", f.SuspOnLow);
+  auto item = [&f](const char* name) {
+    return Prop([&f, name] { return Checked(f, name); },
+                [&f, name](bool on) { SetChecked(f, name, on); });
+  };
+  k.Bool("miDdeOn", item("miDdeOn"));
+  k.Int("DdeDelim", f.DdeDelim, 0, 3);
+  k.Int("DdeWait_ms", f.DdeWait_ms, 0, 10000, Missing(0));
+  k.Bool("sbOneShot", item("sbOneShot"));
+  k.Bool("miFinishSwp", item("miFinishSwp"));
+  k.Int("CanHW", f.CanHW, 0, 1, Missing(0));
+  k.Int("CanSpeed", f.CanSpeed, Missing(5));
+  // The states of every unit are read; those of the units found are written.
+  TUnitTables& tables = UnitTables();
+  const int units = k.Reads() ? kMaxUnits : f.RzSearchCount;
+  for (int n = 1; n <= units; ++n) {
+    k.Int("RunStatus" + std::to_string(n), tables.StoredRunStatus[n], 0, 1, Missing(0));
+    k.Int("SendStatus" + std::to_string(n), tables.StoredSendStatus[n], 0, 1, Missing(0));
+  }
+}
+
 // The forms that keep a section, in the order a setup is written. The device
 // build simply has no tuner picture, scenario window, model or rho chart:
 // their slots stay empty.
@@ -75,31 +125,9 @@ void TForm1::WriteMainSettings(IniFile& Ini, const std::string& Info) {
   ShowBusyForm("Writing system settings...");
 
   Protected([&] {
-    const QRect g = geometry();
-    Ini.WriteInteger(kMainSection, "Top", g.top());
-    Ini.WriteInteger(kMainSection, "Left", g.left());
-    Ini.WriteInteger(kMainSection, "Width", g.width());
-    Ini.WriteInteger(kMainSection, "Height", g.height());
-    Ini.WriteInteger(kMainSection, "BkgColor", BkgColor);
-    Ini.WriteInteger(kMainSection, "PicTyp", PicTyp);
-    Ini.WriteInteger(kMainSection, "PicArea", PicArea);
-    Ini.WriteString(kMainSection, "UserStpPath", UserStpPath);
-    Ini.WriteString(kMainSection, "SaveAsTxtPath", SaveAsTxtPath);
-    Ini.WriteString(kMainSection, "SeparForTxtSave", std::string(1, SeparForTxtSave));
-    Ini.WriteInteger(kMainSection, "PreTrig", n_pretrg);
-    Ini.WriteBool(kMainSection, "SuspOnLow", SuspOnLow);
-    Ini.WriteBool(kMainSection, "miDdeOn", Checked(*this, "miDdeOn"));
-    Ini.WriteInteger(kMainSection, "DdeDelim", DdeDelim);
-    Ini.WriteInteger(kMainSection, "DdeWait_ms", DdeWait_ms);
-    Ini.WriteBool(kMainSection, "sbOneShot", Checked(*this, "sbOneShot"));
-    Ini.WriteBool(kMainSection, "miFinishSwp", Checked(*this, "miFinishSwp"));
-    Ini.WriteInteger(kMainSection, "CanHW", CanHW);
-    Ini.WriteInteger(kMainSection, "CanSpeed", CanSpeed);
-    const TUnitTables& tables = UnitTables();
-    for (int n = 1; n <= RzSearchCount; ++n) {
-      Ini.WriteInteger(kMainSection, "RunStatus" + std::to_string(n), tables.StoredRunStatus[n]);
-      Ini.WriteInteger(kMainSection, "SendStatus" + std::to_string(n), tables.StoredSendStatus[n]);
-    }
+    TFrameRect frame(geometry());
+    TIniKeyWriter w(Ini, kMainSection);
+    MainKeys(*this, w, frame);
   });
 
   Protected([&] { RzWinObj().WriteStp(1, Ini, Info); });
@@ -115,40 +143,10 @@ void TForm1::WriteMainSettings(IniFile& Ini, const std::string& Info) {
 }
 
 void TForm1::ReadMainSettings(IniFile& Ini) {
-  const QRect screen = ScreenRect();
-  const QRect g = geometry();
-  const int top = ClampInt(0, Ini.ReadInteger(kMainSection, "Top", g.top()), screen.height() - 10);
-  const int left = ClampInt(0, Ini.ReadInteger(kMainSection, "Left", g.left()), screen.width() - 10);
-  const int width =
-      ClampInt(400, Ini.ReadInteger(kMainSection, "Width", g.width()), screen.width() - 10);
-  const int height =
-      ClampInt(350, Ini.ReadInteger(kMainSection, "Height", g.height()), screen.height() - 10);
-  setGeometry(left, top, width, height);
-
-  BkgColor = Ini.ReadInteger(kMainSection, "BkgColor", Color());
+  TFrameRect frame(geometry());
+  TIniKeyReader r(Ini, kMainSection);
+  MainKeys(*this, r, frame);
+  setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
   SetColor(BkgColor);
-  PicTyp = static_cast<uint8_t>(ClampInt(0, Ini.ReadInteger(kMainSection, "PicTyp", PicTyp), 2));
-  PicArea = static_cast<uint8_t>(ClampInt(0, Ini.ReadInteger(kMainSection, "PicArea", PicArea), 1));
-  UserStpPath = Ini.ReadString(kMainSection, "UserStpPath", UserDir + "1.stp");
-  SaveAsTxtPath = Ini.ReadString(kMainSection, "SaveAsTxtPath", UserDir + "1.txt");
-  SeparForTxtSave = Ini.ReadString(kMainSection, "SeparForTxtSave", ".") == "," ? ',' : '.';
-  n_pretrg = ClampInt(0, Ini.ReadInteger(kMainSection, "PreTrig", 0), 20000);
-  SuspOnLow = Ini.ReadBool(kMainSection, "SuspOnLow", SuspOnLow);
   SetChecked(*this, "miSuspend", SuspOnLow);
-  SetChecked(*this, "miDdeOn", Ini.ReadBool(kMainSection, "miDdeOn", Checked(*this, "miDdeOn")));
-  DdeDelim = static_cast<uint8_t>(ClampInt(0, Ini.ReadInteger(kMainSection, "DdeDelim", DdeDelim), 3));
-  DdeWait_ms = ClampInt(0, Ini.ReadInteger(kMainSection, "DdeWait_ms", 0), 10000);
-  SetChecked(*this, "sbOneShot",
-             Ini.ReadBool(kMainSection, "sbOneShot", Checked(*this, "sbOneShot")));
-  SetChecked(*this, "miFinishSwp",
-             Ini.ReadBool(kMainSection, "miFinishSwp", Checked(*this, "miFinishSwp")));
-  CanHW = static_cast<uint8_t>(ClampInt(0, Ini.ReadInteger(kMainSection, "CanHW", 0), 1));
-  CanSpeed = Ini.ReadInteger(kMainSection, "CanSpeed", 5);
-  TUnitTables& tables = UnitTables();
-  for (int n = 1; n <= kMaxUnits; ++n) {
-    tables.StoredRunStatus[n] = static_cast<uint8_t>(
-        ClampInt(0, Ini.ReadInteger(kMainSection, "RunStatus" + std::to_string(n), 0), 1));
-    tables.StoredSendStatus[n] = static_cast<uint8_t>(
-        ClampInt(0, Ini.ReadInteger(kMainSection, "SendStatus" + std::to_string(n), 0), 1));
-  }
 }
