@@ -1,5 +1,5 @@
 #include "charts/DisplayWindow.h"
-#include "device/Program.h"
+#include "mainwin/Program.h"
 #include "platform/BuildKind.h"
 #include "tuner/TunerForms.h"
 

@@ -23,7 +23,7 @@
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
 #include "common/TempHome.h"
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"

@@ -11,15 +11,17 @@ declare -A allowed=(
   [platform]="platform"
   [shared]="shared platform"
   [device]="device shared platform"
-  [charts]="charts device shared platform"
-  [tuner]="tuner charts device shared platform"
-  [maintenance]="maintenance tuner charts device shared platform"
+  [forms]="forms device shared platform"
+  [mainwin]="mainwin forms device shared platform"
+  [charts]="charts forms device shared platform"
+  [tuner]="tuner charts forms device shared platform"
+  [maintenance]="maintenance tuner charts forms device shared platform"
   [ddeclient]="ddeclient shared platform"
   [transfer]="transfer shared platform"
   [unitsim]="unitsim device shared platform"
 )
 # Library folders that must not include Qt Widgets headers.
-no_widgets=""
+no_widgets="device"
 
 qt_headers="$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null || true)"
 [ -d "$qt_headers/QtWidgets" ] || qt_headers=/usr/include/x86_64-linux-gnu/qt6

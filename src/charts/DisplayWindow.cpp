@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "charts/Gdispl.h"
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
 

@@ -11,7 +11,7 @@
 
 #include "charts/Canvas.h"
 #include "charts/DisplayKinds.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 
 class IniFile;
 class QWidget;

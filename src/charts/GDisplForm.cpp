@@ -23,8 +23,8 @@
 
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
-#include "device/Forms.h"
-#include "device/WindowLinks.h"
+#include "forms/Forms.h"
+#include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"

@@ -26,7 +26,7 @@
 #include "charts/Raster.h"
 #include "charts/RasterDepot.h"
 #include "charts/Traces.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 
 class IniFile;
 class QAction;

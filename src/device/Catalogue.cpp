@@ -24,8 +24,6 @@
 #include "shared/Serial232.h"
 #include "shared/TextFormat.h"
 
-#include <QPushButton>
-
 namespace {
 
 constexpr int kUnit = 1;  // the unit the link works on
@@ -115,13 +113,7 @@ void CounterLamp() {
 }
 
 // The window CheckConnection shows when the unit does not answer.
-int RunComPortDialog(int TestResult) {
-  TDlgComPort dlg(nullptr);
-  dlg.bContinue->setText(ToQ("C&ontinue"));
-  dlg.Ctl().CommunAttemptMsg(TestResult);
-  dlg.Refresh();
-  return dlg.ShowModal();
-}
+int RunComPortDialog(int TestResult) { return RunComPortAttemptDialog(TestResult); }
 
 // The catalogue as the device object's command layer.
 class TCatalogueCommands : public IRzCommands {

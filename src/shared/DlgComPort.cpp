@@ -487,3 +487,11 @@ void TDlgComPort::reject() {
   if (ctl_->Animating) return;
   done(ctl_->FormClose());
 }
+
+int RunComPortAttemptDialog(int TestResult) {
+  TDlgComPort dlg(nullptr);
+  dlg.bContinue->setText(ToQ("C&ontinue"));
+  dlg.Ctl().CommunAttemptMsg(TestResult);
+  dlg.Refresh();
+  return dlg.ShowModal();
+}

@@ -204,3 +204,8 @@ class TDlgComPort : public QDialog {
   bool refreshing_ = false;
   bool animating_ = false;
 };
+
+// The dialog as a failed connection attempt shows it: "C&ontinue" in place of
+// the continue button's text and the attempt's message (TestResult as
+// CommunAttemptMsg takes it). Returns the modal result.
+int RunComPortAttemptDialog(int TestResult);

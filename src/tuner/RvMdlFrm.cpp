@@ -19,13 +19,13 @@
 #include <cmath>
 
 #include "device/CommandLayer.h"
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
 #include "device/UnitEvents.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "shared/Complex.h"

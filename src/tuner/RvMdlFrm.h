@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "device/MeasRecord.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "tuner/SimUnit.h"
 #include "tuner/TunerModel.h"
 

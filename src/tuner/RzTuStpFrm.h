@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 
 class IniFile;
 class QLabel;

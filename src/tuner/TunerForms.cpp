@@ -1,6 +1,6 @@
 #include "tuner/TunerForms.h"
 
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "platform/BuildKind.h"
 #include "tuner/RvMdlFrm.h"
 #include "tuner/RzTuStpFrm.h"

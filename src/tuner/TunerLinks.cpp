@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "device/UnitEvents.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 
 void RhoChartPutWmark() { emit UnitEvents().WatermarkChanged(); }
 

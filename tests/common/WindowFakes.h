@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "device/Forms.h"
-#include "device/WindowLinks.h"
+#include "forms/Forms.h"
+#include "forms/WindowLinks.h"
 
 // A maker of display windows that runs Make for each window asked for.
 class ScopedDisplayMaker : public IDisplayMaker {

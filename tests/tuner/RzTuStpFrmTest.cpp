@@ -13,7 +13,7 @@
 
 #include "common/TempHome.h"
 #include "device/RzRecords.h"
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "device/TunerMemFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"

@@ -9,9 +9,9 @@
 
 #include <cmath>
 
-#include "DisplayTestUtil.h"
+#include "charts/DisplayTestUtil.h"
 #include "common/TempHome.h"
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 #include "shared/Numeric.h"
 
 namespace {

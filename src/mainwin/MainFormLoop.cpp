@@ -15,13 +15,13 @@
 #include <QToolBar>
 
 #include "device/CommandLayer.h"
-#include "device/Forms.h"
-#include "device/MainForm.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
 #include "device/UnitSession.h"
 #include "device/UnitEvents.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device/UnitTables.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 
 class IniFile;
 class ISweepHost;

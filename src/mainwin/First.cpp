@@ -1,4 +1,4 @@
-#include "device/First.h"
+#include "mainwin/First.h"
 
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"

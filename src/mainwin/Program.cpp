@@ -1,11 +1,11 @@
-#include "device/Program.h"
+#include "mainwin/Program.h"
 
 #include <QApplication>
 
 #include "device/Catalogue.h"
-#include "device/First.h"
-#include "device/Forms.h"
-#include "device/MainForm.h"
+#include "mainwin/First.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"

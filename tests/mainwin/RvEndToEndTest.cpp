@@ -18,7 +18,7 @@
 
 #include "common/TempHome.h"
 #include "device/Catalogue.h"
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 #include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"

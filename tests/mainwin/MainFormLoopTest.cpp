@@ -10,7 +10,7 @@
 
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzCommands.h"
 #include "device/RzWin.h"

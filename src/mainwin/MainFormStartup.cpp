@@ -9,14 +9,14 @@
 #include <exception>
 
 #include "device/CommandLayer.h"
-#include "device/Forms.h"
-#include "device/MainForm.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
 #include "device/MeasTimeout.h"
-#include "device/Program.h"
+#include "mainwin/Program.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/UnitStartupLink.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"

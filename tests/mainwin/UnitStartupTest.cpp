@@ -13,9 +13,9 @@
 
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
-#include "device/Forms.h"
-#include "device/MainForm.h"
-#include "device/Program.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
+#include "mainwin/Program.h"
 #include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/DisplaySets.h"
-#include "device/Forms.h"
+#include "forms/Forms.h"
 #include "device/RzRecords.h"
 #include "shared/Numeric.h"
 #include "shared/Types.h"

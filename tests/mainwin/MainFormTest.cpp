@@ -1,4 +1,4 @@
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -12,9 +12,9 @@
 
 #include "common/TempHome.h"
 #include "common/WindowFakes.h"
-#include "device/First.h"
-#include "device/Forms.h"
-#include "device/Program.h"
+#include "mainwin/First.h"
+#include "forms/Forms.h"
+#include "mainwin/Program.h"
 #include "device/RzWin.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"

@@ -1,4 +1,4 @@
-#include "device/Forms.h"
+#include "forms/Forms.h"
 
 #include <algorithm>
 

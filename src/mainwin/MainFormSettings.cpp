@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <exception>
 
-#include "device/Forms.h"
-#include "device/MainForm.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
 #include "device/RzWin.h"
 #include "device/UnitTables.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "shared/InputDialogs.h"

@@ -1,4 +1,4 @@
-#include "device/MainForm.h"
+#include "mainwin/MainForm.h"
 
 #include "platform/AsciiText.h"
 
@@ -22,8 +22,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "device/Forms.h"
-#include "device/Program.h"
+#include "forms/Forms.h"
+#include "mainwin/Program.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
 #include "platform/BuildKind.h"

@@ -8,10 +8,10 @@
 
 #include "device/Catalogue.h"
 #include "device/CommandLayer.h"
-#include "device/Forms.h"
-#include "device/MainForm.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
 #include "device/TunerState.h"
-#include "device/WindowLinks.h"
+#include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 
 namespace {
