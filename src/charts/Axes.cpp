@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "shared/Format.h"
 #include "shared/Numeric.h"
+#include "shared/SetupKeys.h"
 #include "shared/TextFormat.h"
 
 const std::array<double, 11> LogTable = [] {
@@ -107,46 +109,41 @@ void NiceSteps(double lo, double hi, int32_t ndiv, double& coarse, double& fine)
 
 // ---- TOsSetup ----------------------------------------------------------------------------
 
+namespace {
+
+// The axis keys (platform/IniKeys.h); Axis is TOsData or const TOsData.
+template <class Keys, class Axis>
+void AxisKeys(Keys& k, Axis& a) {
+  k.Str("Meno", a.Meno);
+  k.Str("MinDflt", RealTextKey(a.MinDflt, kMaxAxisValue));
+  k.Str("MaxDflt", RealTextKey(a.MaxDflt, kMaxAxisValue));
+  k.Str("MinAsk", RealTextKey(a.MinAsk, kMaxAxisValue));
+  k.Str("MaxAsk", RealTextKey(a.MaxAsk, kMaxAxisValue));
+  k.Str("Jedn", a.Jedn);
+  k.Int("Nunit", a.Nunit, 0, 3);
+  k.Bool("UseDflt", a.UseDflt);
+  k.Bool("Bcele", a.Bcele);
+  k.Bool("Blin", a.Blin);
+  k.Bool("Bfine", a.Bfine);
+  k.Bool("Bshort", a.Bshort);
+}
+
+}  // namespace
+
 void TOsSetup::WriteStp(IniFile& Ini, const std::string& Sec) const {
-  Ini.WriteString(Sec, "Meno", Data.Meno);
-  Ini.WriteString(Sec, "MinDflt", RealToStrE(Data.MinDflt));
-  Ini.WriteString(Sec, "MaxDflt", RealToStrE(Data.MaxDflt));
-  Ini.WriteString(Sec, "MinAsk", RealToStrE(Data.MinAsk));
-  Ini.WriteString(Sec, "MaxAsk", RealToStrE(Data.MaxAsk));
-  Ini.WriteString(Sec, "Jedn", Data.Jedn);
-  Ini.WriteInteger(Sec, "Nunit", Data.Nunit);
-  Ini.WriteBool(Sec, "UseDflt", Data.UseDflt);
-  Ini.WriteBool(Sec, "Bcele", Data.Bcele);
-  Ini.WriteBool(Sec, "Blin", Data.Blin);
-  Ini.WriteBool(Sec, "Bfine", Data.Bfine);
-  Ini.WriteBool(Sec, "Bshort", Data.Bshort);
+  TIniKeyWriter w(Ini, Sec);
+  AxisKeys(w, Data);
 }
 
 void TOsSetup::ReadStp(IniFile& Ini, const std::string& Sec) {
-  auto real = [&](const char* key, double current) {
-    if (!Ini.ValueExists(Sec, key)) return current;
-    int32_t status = 0;
-    return ReadRealCheckedStr(Ini.ReadString(Sec, key, ""), 0, status, kMaxAxisValue,
-                              -kMaxAxisValue, current);
-  };
-  Data.Meno = Ini.ReadString(Sec, "Meno", Data.Meno);
-  Data.MinDflt = real("MinDflt", Data.MinDflt);
-  Data.MaxDflt = real("MaxDflt", Data.MaxDflt);
-  Data.MinAsk = real("MinAsk", Data.MinAsk);
-  Data.MaxAsk = real("MaxAsk", Data.MaxAsk);
+  TIniKeyReader r(Ini, Sec);
+  AxisKeys(r, Data);
   // A range written the wrong way round is put in order here, so that the
   // scale dialog shows what the chart shows.
   if (Data.MaxDflt < Data.MinDflt) std::swap(Data.MinDflt, Data.MaxDflt);
   if (Data.MaxAsk < Data.MinAsk) std::swap(Data.MinAsk, Data.MaxAsk);
   Data.LastMin = Data.MinAsk;
   Data.LastMax = Data.MaxAsk;
-  Data.Jedn = Ini.ReadString(Sec, "Jedn", Data.Jedn);
-  Data.Nunit = ClampInt(0, Ini.ReadInteger(Sec, "Nunit", Data.Nunit), 3);
-  Data.UseDflt = Ini.ReadBool(Sec, "UseDflt", Data.UseDflt);
-  Data.Bcele = Ini.ReadBool(Sec, "Bcele", Data.Bcele);
-  Data.Blin = Ini.ReadBool(Sec, "Blin", Data.Blin);
-  Data.Bfine = Ini.ReadBool(Sec, "Bfine", Data.Bfine);
-  Data.Bshort = Ini.ReadBool(Sec, "Bshort", Data.Bshort);
 }
 
 // ---- TOs -----------------------------------------------------------------------------------

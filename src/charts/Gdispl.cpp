@@ -9,6 +9,7 @@
 #include "charts/CircRaster.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
@@ -281,18 +282,35 @@ void TDispl::ModifDefaultY() {
   DefaultYSpan(AkeY, y.Nasob, y.MinDflt, y.MaxDflt);
 }
 
+namespace {
+
+// The chart's keys (platform/IniKeys.h): its Y kind by number, its X kind
+// and the automatic X range.
+template <class Keys, class Flag>
+void DisplKeys(Keys& k, int32_t& KindNo, int32_t& XKind, Flag& Auto) {
+  k.Int("DsplTyp", KindNo);
+  k.Int("X-axis", XKind, 0, kXKinds - 1);
+  k.Bool("AutoX", Auto);
+}
+
+}  // namespace
+
 void TDispl::WriteStp(IniFile& Ini, const std::string& Section) const {
-  Ini.WriteInteger(Section, "DsplTyp", KindNumber(AkeY));
-  Ini.WriteInteger(Section, "X-axis", TypX);
-  Ini.WriteBool(Section, "AutoX", AutoX);
+  int32_t kind = KindNumber(AkeY);
+  int32_t x = TypX;
+  TIniKeyWriter w(Ini, Section);
+  DisplKeys(w, kind, x, AutoX);
 }
 
 void TDispl::ReadStp(IniFile& Ini, const std::string& Section, TDispInterv& TY, OxInterv& TX) {
-  TX = ClampInt(0, Ini.ReadInteger(Section, "X-axis", TypX), kXKinds - 1);
-  TY = KindOfNumber(Ini.ReadInteger(Section, "DsplTyp", KindNumber(AkeY)));
+  int32_t kind = KindNumber(AkeY);
+  int32_t x = TypX;
+  TIniKeyReader r(Ini, Section);
+  DisplKeys(r, kind, x, AutoX);
+  TX = x;
+  TY = KindOfNumber(kind);
   if (!OfferedDispSet().test(static_cast<size_t>(TY)) || !HasPanel(TY))
     TY = LowestOffered(OfferedDispSet());
-  AutoX = Ini.ReadBool(Section, "AutoX", AutoX);
 }
 
 double TDispl::YNasob() const { return Grf ? Grf->Oy.Stp.Data.Nasob : 1.0; }

@@ -1,7 +1,9 @@
 #include "charts/RasterDepot.h"
 
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "shared/Numeric.h"
+#include "shared/SetupKeys.h"
 #include "shared/TextFormat.h"
 
 namespace {
@@ -31,6 +33,23 @@ void TRasterDepot::Assign(const TRasterDepot& Source) {
   Ine = Source.Ine;
 }
 
+namespace {
+
+// The keys of a Y kind's extras, after its axis keys in the same section
+// (platform/IniKeys.h); Extras is TRozne or const TRozne.
+template <class Keys, class Extras>
+void ExtrasKeys(Keys& k, Extras& r) {
+  k.Str("LimValue", RealTextKey(r.Lim.Va, kMaxLimValue));
+  k.Int("LimStyle", r.Lim.St);
+  k.Int("LimWidth", r.Lim.Wi, 1, 11);
+  k.Int("LimColor", r.Lim.Co);
+  k.Int("Zoom", r.Zoom, 0, 4);
+  k.Str("CapText", r.CapText);
+  k.Bool("CapVisible", r.CapVisible);
+}
+
+}  // namespace
+
 void TRasterDepot::WriteStp(IniFile& Ini, const std::string& Section, const TSetOsiX& XSet,
                             const TSetOfDisp& YSet) const {
   for (OxInterv k = 0; k < kXKinds; ++k) {
@@ -41,14 +60,8 @@ void TRasterDepot::WriteStp(IniFile& Ini, const std::string& Section, const TSet
     if (!YSet.test(static_cast<size_t>(k))) continue;
     const std::string sec = DepotYSection(Section, k);
     OsY[static_cast<size_t>(k)].WriteStp(Ini, sec);
-    const TRozne& r = Ine[static_cast<size_t>(k)];
-    Ini.WriteString(sec, "LimValue", RealToStrE(r.Lim.Va));
-    Ini.WriteInteger(sec, "LimStyle", r.Lim.St);
-    Ini.WriteInteger(sec, "LimWidth", r.Lim.Wi);
-    Ini.WriteInteger(sec, "LimColor", r.Lim.Co);
-    Ini.WriteInteger(sec, "Zoom", r.Zoom);
-    Ini.WriteString(sec, "CapText", r.CapText);
-    Ini.WriteBool(sec, "CapVisible", r.CapVisible);
+    TIniKeyWriter w(Ini, sec);
+    ExtrasKeys(w, Ine[static_cast<size_t>(k)]);
   }
 }
 
@@ -58,18 +71,8 @@ void TRasterDepot::ReadStp(IniFile& Ini, const std::string& Section) {
   for (TDispKind k : AllDispKinds()) {
     const std::string sec = DepotYSection(Section, k);
     OsY[static_cast<size_t>(k)].ReadStp(Ini, sec);
-    TRozne& r = Ine[static_cast<size_t>(k)];
-    if (Ini.ValueExists(sec, "LimValue")) {
-      int32_t status = 0;
-      r.Lim.Va = ReadRealCheckedStr(Ini.ReadString(sec, "LimValue", ""), 0, status, kMaxLimValue,
-                                    -kMaxLimValue, r.Lim.Va);
-    }
-    r.Lim.St = Ini.ReadInteger(sec, "LimStyle", r.Lim.St);
-    r.Lim.Wi = ClampInt(1, Ini.ReadInteger(sec, "LimWidth", r.Lim.Wi), 11);
-    r.Lim.Co = Ini.ReadInteger(sec, "LimColor", r.Lim.Co);
-    r.Zoom = ClampInt(0, Ini.ReadInteger(sec, "Zoom", r.Zoom), 4);
-    r.CapText = Ini.ReadString(sec, "CapText", r.CapText);
-    r.CapVisible = Ini.ReadBool(sec, "CapVisible", r.CapVisible);
+    TIniKeyReader r(Ini, sec);
+    ExtrasKeys(r, Ine[static_cast<size_t>(k)]);
   }
 }
 

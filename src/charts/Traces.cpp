@@ -4,6 +4,7 @@
 
 #include "charts/ChartWidgets.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "shared/Format.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
@@ -37,26 +38,94 @@ void TDots::Nastav(TTvar tvr, int32_t siz, TColor pcol, TColor bcol, TBrushStyle
 
 int32_t TDots::NextTvar() const { return (Tvar + 1) % 11; }
 
+namespace {
+
+// The key lists (platform/IniKeys.h); Pen, Brush, Dots and Attr may be const
+// for writing.
+template <class Keys, class Pen>
+void PenKeys(Keys& k, const std::string& Prefix, Pen& P) {
+  k.Int(Prefix + "PColor", P.Color);
+  k.Int(Prefix + "PStyle",
+        Prop([&] { return P.Style; }, [&](auto v) { P.Style = PenStyleFromOrdinal(v); }));
+  k.Int(Prefix + "PWidth", P.Width, 1, 100);
+}
+
+template <class Keys, class Brush>
+void BrushKeys(Keys& k, const std::string& Prefix, Brush& B) {
+  k.Int(Prefix + "BColor", B.Color);
+  k.Int(Prefix + "BStyle",
+        Prop([&] { return B.Style; }, [&](auto v) { B.Style = BrushStyleFromOrdinal(v); }));
+}
+
+template <class Keys, class Dots>
+void DotsKeys(Keys& k, Dots& D) {
+  k.Int("Tvar", D.Tvar, 0, 10);
+  k.Bool("DotsVisible", D.Visible);
+  k.Bool("Moving", D.Moving);
+  k.Bool("Kakaj", D.Kakaj);
+  PenKeys(k, "Dot", D.Border);
+  BrushKeys(k, "Dot", D.Fill);
+  k.Int("LineWidth", D.LineWidth, 1, 100);
+  k.Int("Size", D.Dsize, 1, 11);
+}
+
+template <class Keys, class Attr>
+void AttrKeys(Keys& k, Attr& A) {
+  k.Bool("TraceVisible", A.Visible);
+  k.Bool("LineVisible", A.LineVisible);
+  PenKeys(k, "Line", A.LinePen);
+  DotsKeys(k, A.Dots);
+}
+
+// A label's look as its keys hold it.
+struct TLabelLook {
+  explicit TLabelLook(const TTextLabel& L)
+      : Caption(L.Caption()),
+        Visible(L.Visible()),
+        Transparent(L.Transparent()),
+        Color(L.Color()),
+        Font(L.Font()) {}
+  std::string Caption;
+  bool Visible;
+  bool Transparent;
+  TColor Color;
+  TFont Font;
+};
+
+// The text and visibility are written only WithText, and always read: a
+// file without them gives an empty, hidden-as-before label.
+template <class Keys>
+void LabelKeys(Keys& k, const std::string& Prefix, TLabelLook& L, bool WithText) {
+  if (k.When(WithText || k.Reads())) {
+    k.Str(Prefix + "LCaption", L.Caption, Missing(""));
+    k.Bool(Prefix + "LVisible", L.Visible);
+  }
+  k.Bool(Prefix + "LTransp", L.Transparent);
+  k.Int(Prefix + "LColor", L.Color);
+  k.Str(Prefix + "LFont", L.Font.Name);
+  k.Int(Prefix + "LFColor", L.Font.Color);
+  k.Int(Prefix + "LFSize", L.Font.Size, 8, 24);
+  auto bit = [&](uint8_t mask) {
+    return Prop([&L, mask] { return (L.Font.Style & mask) != 0; },
+                [&L, mask](bool on) {
+                  L.Font.Style = static_cast<uint8_t>(on ? L.Font.Style | mask : L.Font.Style & ~mask);
+                });
+  };
+  k.Bool(Prefix + "LFBold", bit(fsBold), Missing(false));
+  k.Bool(Prefix + "LFItalic", bit(fsItalic), Missing(false));
+  k.Bool(Prefix + "LFUnderl", bit(fsUnderline), Missing(false));
+}
+
+}  // namespace
+
 void TDots::WriteStp(IniFile& Ini, const std::string& Sec) const {
-  Ini.WriteInteger(Sec, "Tvar", Tvar);
-  Ini.WriteBool(Sec, "DotsVisible", Visible);
-  Ini.WriteBool(Sec, "Moving", Moving);
-  Ini.WriteBool(Sec, "Kakaj", Kakaj);
-  WritePenStp(Border, Ini, "Dot", Sec);
-  WriteBrushStp(Fill, Ini, "Dot", Sec);
-  Ini.WriteInteger(Sec, "LineWidth", LineWidth);
-  Ini.WriteInteger(Sec, "Size", Dsize);
+  TIniKeyWriter w(Ini, Sec);
+  DotsKeys(w, *this);
 }
 
 void TDots::ReadStp(IniFile& Ini, const std::string& Sec) {
-  Tvar = ClampInt(0, Ini.ReadInteger(Sec, "Tvar", Tvar), 10);
-  Moving = Ini.ReadBool(Sec, "Moving", Moving);
-  Kakaj = Ini.ReadBool(Sec, "Kakaj", Kakaj);
-  ReadPenStp(Border, Ini, "Dot", Sec);
-  ReadBrushStp(Fill, Ini, "Dot", Sec);
-  LineWidth = ClampInt(1, Ini.ReadInteger(Sec, "LineWidth", LineWidth), 100);
-  Dsize = ClampInt(1, Ini.ReadInteger(Sec, "Size", Dsize), 11);
-  Visible = Ini.ReadBool(Sec, "DotsVisible", Visible);
+  TIniKeyReader r(Ini, Sec);
+  DotsKeys(r, *this);
 }
 
 // ---- TDrawAttrib ------------------------------------------------------------------------------
@@ -71,82 +140,54 @@ void TDrawAttrib::Defaults() {
 }
 
 void TDrawAttrib::WriteStp(IniFile& Ini, const std::string& Sec, TTacesInt i_trc) const {
-  const std::string s = Sec + " Trace_" + IntToText(i_trc);
-  Ini.WriteBool(s, "TraceVisible", Visible);
-  Ini.WriteBool(s, "LineVisible", LineVisible);
-  WritePenStp(LinePen, Ini, "Line", s);
-  Dots.WriteStp(Ini, s);
+  TIniKeyWriter w(Ini, Sec + " Trace_" + IntToText(i_trc));
+  AttrKeys(w, *this);
 }
 
 void TDrawAttrib::ReadStp(IniFile& Ini, const std::string& Sec, TTacesInt i_trc) {
-  const std::string s = Sec + " Trace_" + IntToText(i_trc);
-  ReadPenStp(LinePen, Ini, "Line", s);
-  Dots.ReadStp(Ini, s);
-  Visible = Ini.ReadBool(s, "TraceVisible", Visible);
-  LineVisible = Ini.ReadBool(s, "LineVisible", LineVisible);
+  TIniKeyReader r(Ini, Sec + " Trace_" + IntToText(i_trc));
+  AttrKeys(r, *this);
 }
 
 // ---- Pen, brush and label keys ------------------------------------------------------------------
 
 void WritePenStp(const TPen& Pen, IniFile& Ini, const std::string& Prefix, const std::string& Sec) {
-  Ini.WriteInteger(Sec, Prefix + "PColor", Pen.Color);
-  Ini.WriteInteger(Sec, Prefix + "PStyle", Pen.Style);
-  Ini.WriteInteger(Sec, Prefix + "PWidth", Pen.Width);
+  TIniKeyWriter w(Ini, Sec);
+  PenKeys(w, Prefix, Pen);
 }
 
 void ReadPenStp(TPen& Pen, IniFile& Ini, const std::string& Prefix, const std::string& Sec) {
-  Pen.Color = Ini.ReadInteger(Sec, Prefix + "PColor", Pen.Color);
-  Pen.Style = PenStyleFromOrdinal(Ini.ReadInteger(Sec, Prefix + "PStyle", Pen.Style));
-  Pen.Width = ClampInt(1, Ini.ReadInteger(Sec, Prefix + "PWidth", Pen.Width), 100);
+  TIniKeyReader r(Ini, Sec);
+  PenKeys(r, Prefix, Pen);
 }
 
 void WriteBrushStp(const TBrush& Brush, IniFile& Ini, const std::string& Prefix,
                    const std::string& Sec) {
-  Ini.WriteInteger(Sec, Prefix + "BColor", Brush.Color);
-  Ini.WriteInteger(Sec, Prefix + "BStyle", Brush.Style);
+  TIniKeyWriter w(Ini, Sec);
+  BrushKeys(w, Prefix, Brush);
 }
 
 void ReadBrushStp(TBrush& Brush, IniFile& Ini, const std::string& Prefix, const std::string& Sec) {
-  Brush.Color = Ini.ReadInteger(Sec, Prefix + "BColor", Brush.Color);
-  Brush.Style = BrushStyleFromOrdinal(Ini.ReadInteger(Sec, Prefix + "BStyle", Brush.Style));
+  TIniKeyReader r(Ini, Sec);
+  BrushKeys(r, Prefix, Brush);
 }
 
 void WriteLabelStp(const TTextLabel& Lbl, IniFile& Ini, const std::string& Prefix,
                    const std::string& Sec, bool WithText) {
-  if (WithText) {
-    Ini.WriteString(Sec, Prefix + "LCaption", Lbl.Caption());
-    Ini.WriteBool(Sec, Prefix + "LVisible", Lbl.Visible());
-  }
-  const TFont& f = Lbl.Font();
-  Ini.WriteBool(Sec, Prefix + "LTransp", Lbl.Transparent());
-  Ini.WriteInteger(Sec, Prefix + "LColor", Lbl.Color());
-  Ini.WriteString(Sec, Prefix + "LFont", f.Name);
-  Ini.WriteInteger(Sec, Prefix + "LFColor", f.Color);
-  Ini.WriteInteger(Sec, Prefix + "LFSize", f.Size);
-  Ini.WriteBool(Sec, Prefix + "LFBold", (f.Style & fsBold) != 0);
-  Ini.WriteBool(Sec, Prefix + "LFItalic", (f.Style & fsItalic) != 0);
-  Ini.WriteBool(Sec, Prefix + "LFUnderl", (f.Style & fsUnderline) != 0);
+  TLabelLook look(Lbl);
+  TIniKeyWriter w(Ini, Sec);
+  LabelKeys(w, Prefix, look, WithText);
 }
 
 void ReadLabelStp(TTextLabel& Lbl, IniFile& Ini, const std::string& Prefix, const std::string& Sec) {
-  Lbl.SetCaption(Ini.ReadString(Sec, Prefix + "LCaption", ""));
-  Lbl.SetTransparent(Ini.ReadBool(Sec, Prefix + "LTransp", Lbl.Transparent()));
-  Lbl.SetColor(Ini.ReadInteger(Sec, Prefix + "LColor", Lbl.Color()));
-  TFont f = Lbl.Font();
-  f.Name = Ini.ReadString(Sec, Prefix + "LFont", f.Name);
-  f.Color = Ini.ReadInteger(Sec, Prefix + "LFColor", f.Color);
-  f.Size = ClampInt(8, Ini.ReadInteger(Sec, Prefix + "LFSize", f.Size), 24);
-  auto bit = [&](const char* key, uint8_t mask) {
-    if (Ini.ReadBool(Sec, Prefix + key, false))
-      f.Style = static_cast<uint8_t>(f.Style | mask);
-    else
-      f.Style = static_cast<uint8_t>(f.Style & ~mask);
-  };
-  bit("LFBold", fsBold);
-  bit("LFItalic", fsItalic);
-  bit("LFUnderl", fsUnderline);
-  Lbl.SetFont(f);
-  Lbl.SetVisible(Ini.ReadBool(Sec, Prefix + "LVisible", Lbl.Visible()));
+  TLabelLook look(Lbl);
+  TIniKeyReader r(Ini, Sec);
+  LabelKeys(r, Prefix, look, true);
+  Lbl.SetCaption(look.Caption);
+  Lbl.SetTransparent(look.Transparent);
+  Lbl.SetColor(look.Color);
+  Lbl.SetFont(look.Font);
+  Lbl.SetVisible(look.Visible);
 }
 
 void CopyLabelLook(const TTextLabel& Src, TTextLabel& Dst, bool WithText) {

@@ -144,14 +144,14 @@ class TIniKeyReader {
     SetValue(m, Limit(Lo, ini_.ReadFloat(sec_, Key, fallback), Hi));
   }
 
+  // Without a reading default a missing text key leaves the member (or the
+  // property: its setter is not called) as it is.
   template <class M, class D = std::string>
   void Str(std::string_view Key, M&& m, TKeyDefault<D> d = {}) {
-    std::string fallback;
     if (ReadsAs(d))
-      fallback = std::string(d.Value);
-    else
-      fallback = std::string(GetValue(m));
-    SetValue(m, ini_.ReadString(sec_, Key, fallback));
+      SetValue(m, ini_.ReadString(sec_, Key, std::string(d.Value)));
+    else if (ini_.ValueExists(sec_, Key))
+      SetValue(m, ini_.ReadString(sec_, Key, ""));
   }
 
  private:

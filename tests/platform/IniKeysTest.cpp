@@ -107,6 +107,35 @@ TEST(IniKeys, MissingAndBadValuesFollowTheKindOfDefault) {
   }
 }
 
+TEST(IniKeys, TextPropertiesAreOnlySetFromKeysThatAreThere) {
+  // A value kept as text in another form (a real in exponent form) must not
+  // pass through its text when the file lacks the key.
+  struct Case {
+    std::string text;
+    int sets;
+    double value;
+  };
+  const Case cases[] = {
+      {"[S]\r\nOther=1\r\n", 0, 1.0 / 3.0},
+      {"[S]\r\nReal=0.5\r\n", 1, 0.5},
+      {"[s]\r\nREAL=2\r\n", 1, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 1.0 / 3.0;
+    int sets = 0;
+    auto ini = FromText(c.text);
+    TIniKeyReader r(*ini, "S");
+    r.Str("Real", Prop([&] { return std::string("0.333"); },
+                       [&](const std::string& v) {
+                         ++sets;
+                         value = std::stod(v);
+                       }));
+    EXPECT_EQ(sets, c.sets);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST(IniKeys, DefaultsSetInitialAndDefaultValuesOnly) {
   TSample s;
   s.Points = 42;
