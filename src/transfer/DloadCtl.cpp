@@ -133,7 +133,7 @@ bool AskYesNo(const std::string& Question) {
   return Box(q, MsgKind::Confirmation, mbYesNo) == mrYes;
 }
 
-TDloadCtl::TDloadCtl(T232& P, IDloadUi& U) : Port(P), Ui(U), sender_(P) {}
+TDloadCtl::TDloadCtl(T232& P, IDloadUi& U) : Port(P), Ui(U), sender_(P, &U) {}
 
 void TDloadCtl::bComPortClick() {
   Connected = Ui.ShowComPortDialog();

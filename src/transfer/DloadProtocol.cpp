@@ -37,9 +37,12 @@ int ReadResult(T232& Port) {
   }
 }
 
-int WaitResult(T232& Port, int N) {
+int WaitResult(T232& Port, int N, IWaitHost* Host) {
   int r = trNoResponse;
-  for (int i = 0; i < N && r == trNoResponse; ++i) r = ReadResult(Port);
+  for (int i = 0; i < N && r == trNoResponse; ++i) {
+    r = ReadResult(Port);
+    if (r == trNoResponse && Host) Host->Pause(0);
+  }
   return r;
 }
 
@@ -78,7 +81,7 @@ TXfFileInfo ReadFileInfo(const std::string& Path) {
 }
 
 int SendFileChunks(T232& Port, const std::string& Source, const std::string& Target,
-                   int ChunkSize) {
+                   int ChunkSize, IWaitHost* Host) {
   const size_t chunk = static_cast<size_t>(std::clamp(ChunkSize, 1, kMaxChunkSize));
   const TXfFileInfo info = ReadFileInfo(Source);
   if (info.Size < 0) return trSourceNotFound;
@@ -86,13 +89,13 @@ int SendFileChunks(T232& Port, const std::string& Source, const std::string& Tar
   if (!f) return trSourceNotFound;
 
   SendCommand(Port, kCmdStartFile);
-  if (WaitResult(Port, 10) != trOk) {
+  if (WaitResult(Port, 10, Host) != trOk) {
     std::fclose(f);
     return trNoResponse;
   }
   SendText(Port, Target);
   SendCommand(Port, kCmdTargetPath);
-  const int r = WaitResult(Port, 20);
+  const int r = WaitResult(Port, 20, Host);
   if (r != trOk) {
     std::fclose(f);
     return r;
@@ -102,7 +105,8 @@ int SendFileChunks(T232& Port, const std::string& Source, const std::string& Tar
   std::vector<uint8_t> block;
   block.reserve(chunk + 6);
   bool allAccepted = true, diskFull = false;
-  for (;;) {
+  for (size_t blocks = 1;; ++blocks) {
+    if (Host && blocks % 64 == 0) Host->Pause(0);
     const size_t n = std::fread(buf.data(), 1, chunk, f);
     if (n > 0) {
       block.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
@@ -119,6 +123,7 @@ int SendFileChunks(T232& Port, const std::string& Source, const std::string& Tar
         for (int i = 0; i < 20 && !got; ++i) {
           reply = ReadByte(Port);
           got = Port.ErrCode == 0;
+          if (!got && Host) Host->Pause(0);
         }
         if (!got) break;  // silence: the file ends with a communication error
         if (reply == 0) accepted = true;
@@ -142,7 +147,7 @@ int SendFileChunks(T232& Port, const std::string& Source, const std::string& Tar
   SendCommand(Port, kFrameStart);
   SendData(Port, trailer.data(), trailer.size());
   SendCommand(Port, kCmdFileEnd);
-  return WaitResult(Port, 20);
+  return WaitResult(Port, 20, Host);
 }
 
 void TFileSender::SetChunkSize(int N) { chunk_ = std::clamp(N, 1, kMaxChunkSize); }
@@ -155,7 +160,7 @@ int TFileSender::SendChunkSizeNow() {
 
 int TFileSender::SendFile(const std::string& Source, const std::string& Target) {
   if (sent_ != chunk_) SendChunkSizeNow();
-  return SendFileChunks(Port_, Source, Target, chunk_);
+  return SendFileChunks(Port_, Source, Target, chunk_, Host_);
 }
 
 int StopHandshake(T232& Port, IWaitHost& Host) {
@@ -220,7 +225,7 @@ bool ReprogramMotorsExchange(T232& Port, IWaitHost& Host, std::array<uint8_t, 3>
   SendCommand(Port, kCmdMotors);
   if (Port.ErrCode != 0) return false;
   Host.Pause(1000);
-  if (WaitResult(Port, 20) != trOk) return false;
+  if (WaitResult(Port, 20, &Host) != trOk) return false;
   std::vector<uint8_t> data;
   // Bounded: a read that gets nothing ends it, and so does a frame that
   // runs on longer than any reply could be.

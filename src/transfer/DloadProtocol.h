@@ -44,11 +44,23 @@ enum TransferResult : int {
   trSourceNotFound = 15,
 };
 
+// What the long waits need of the window: pauses that let window messages
+// run, and the search's progress with the user's cancel.
+class IWaitHost {
+ public:
+  virtual ~IWaitHost() = default;
+  virtual void Pause(int Ms) = 0;
+  virtual void SearchProgress(const std::string& Text, int Step, int Steps) = 0;
+  virtual bool SearchCancelled() = 0;
+  virtual void SearchDone() = 0;
+};
+
 // One reply byte with the port's read time-out: 0 OK, 6 no response, 13,
 // 14, 26 -> 7, anything else 2.
 int ReadResult(T232& Port);
-// ReadResult again while it gives 6, at most N reads.
-int WaitResult(T232& Port, int N);
+// ReadResult again while it gives 6, at most N reads; the window's messages
+// run after each read that got nothing (Host may be null).
+int WaitResult(T232& Port, int N, IWaitHost* Host = nullptr);
 // 28, N (1..16368) as 4 bytes, 40; the reply's result.
 int SendChunkSize(T232& Port, int N);
 
@@ -68,15 +80,16 @@ uint32_t PackedFileDate(std::time_t t);
 // then the trailer 28, size, date, attributes, 24. Results: 0, 4 disk full,
 // 6 no answer to 21, 9 communication error, 13 target path not found, 15
 // source file not found, or the trailer's result. The chunk size is not
-// sent here.
+// sent here. Host (may be null) lets the window's messages run now and then
+// and while a reply is awaited.
 int SendFileChunks(T232& Port, const std::string& Source, const std::string& Target,
-                   int ChunkSize);
+                   int ChunkSize, IWaitHost* Host = nullptr);
 
 // Sends files with the chunk size that the blocks use: before the first file
 // of a run, and again whenever the size has changed since it was sent.
 class TFileSender {
  public:
-  explicit TFileSender(T232& Port) : Port_(Port) {}
+  explicit TFileSender(T232& Port, IWaitHost* Host = nullptr) : Port_(Port), Host_(Host) {}
   void NewRun() { sent_ = 0; }
   // 1..16368.
   void SetChunkSize(int N);
@@ -88,19 +101,9 @@ class TFileSender {
 
  private:
   T232& Port_;
+  IWaitHost* Host_;
   int chunk_ = kDefaultChunkSize;
   int sent_ = 0;  // accepted size of this run, 0 none
-};
-
-// What the long waits need of the window: pauses that let window messages
-// run, and the search's progress with the user's cancel.
-class IWaitHost {
- public:
-  virtual ~IWaitHost() = default;
-  virtual void Pause(int Ms) = 0;
-  virtual void SearchProgress(const std::string& Text, int Step, int Steps) = 0;
-  virtual bool SearchCancelled() = 0;
-  virtual void SearchDone() = 0;
 };
 
 // Up to 3 attempts: purge, "SET !STOP\r\n", up to 100 characters read until

@@ -1,6 +1,8 @@
 #include "transfer/XfHelp.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/Shell.h"
 
 namespace xf {
 
@@ -8,6 +10,19 @@ namespace {
 bool& Installed() {
   static bool installed = false;
   return installed;
+}
+
+// Shows the topic's page, or says that none is installed.
+void Show(int topic) {
+  if (!HelpTopicPath(topic).empty()) {
+    Dialogs().ShowHelp(topic);
+    return;
+  }
+  MessageRequest r;
+  r.text = "No help page is installed for this topic (help/topic_" + std::to_string(topic) +
+           ".html in the program's folder or in " + ProgramSettingsDir() + ").";
+  r.kind = MsgKind::Information;
+  Dialogs().Message(r);
 }
 }  // namespace
 
@@ -32,8 +47,8 @@ bool HelpCommand(int Command, int Data) {
   const THtmlHelpCall call = MapHelpCommand(Command, Data);
   switch (call.Command) {
     case kHhCloseAll: return true;
-    case kHhHelpContext: Dialogs().ShowHelp(call.Data); return true;
-    default: Dialogs().ShowHelp(0); return true;
+    case kHhHelpContext: Show(call.Data); return true;
+    default: Show(0); return true;
   }
 }
 

@@ -40,7 +40,8 @@ void RemoveHelpHook();
 bool HelpHookInstalled();
 // Carries out a classic help command through the hook: a context shows its
 // topic, contents, finder, index and display-topic show the start page
-// (topic 0), close-all shows nothing. False when the hook is not installed.
+// (topic 0), close-all shows nothing; a topic without a page says so. False
+// when the hook is not installed.
 bool HelpCommand(int Command, int Data);
 
 }  // namespace xf

@@ -86,6 +86,7 @@ TEST(DloadWindow, ComPortDialogAgainstTheDownloadServer) {
   ASSERT_TRUE(link.Ok()) << link.Error();
   InstallHelpHook();
   ScopedDialogs dlg;
+  WriteFile(ProgramSettingsDir() + "help/topic_35.html", "<p>Establishing Communication</p>");
   {
     TDlgComPort d(link.Port());
     d.FormShow();
@@ -137,9 +138,16 @@ TEST(DloadWindow, HelpCommandsMapToHtmlHelp) {
       {kHelpKey, 4, {kHhDisplayIndex, 4}, 0},
       {99, 4, {kHhDisplayTopic, 0}, 0},
   };
+  TempHome home;
   ScopedDialogs dlg;
   EXPECT_FALSE(HelpCommand(kHelpContents, 0));  // no hook yet
   InstallHelpHook();
+  // Without a page the user is told so.
+  EXPECT_TRUE(HelpCommand(kHelpContext, 35));
+  EXPECT_TRUE(dlg.HelpTopics().empty());
+  ASSERT_EQ(dlg.MessageTexts().size(), 1u);
+  EXPECT_EQ(dlg.MessageTexts()[0].rfind("No help page is installed for this topic (help/topic_35.html", 0), 0u);
+  for (int t : {0, 4, 7, 35}) WriteFile(ProgramSettingsDir() + "help/topic_" + std::to_string(t) + ".html", "<p>x</p>");
   for (const Case& c : cases) {
     EXPECT_EQ(MapHelpCommand(c.command, c.data), c.want) << c.command;
     dlg.ClearCalls();
