@@ -202,6 +202,8 @@ bool TDload::SearchCancelled() {
   return progress_ && progress_->wasCanceled();
 }
 
+QProgressDialog* TDload::Progress() const { return progress_.data(); }
+
 void TDload::SearchDone() {
   if (progress_) {
     progress_->close();

@@ -37,6 +37,8 @@ class TDload : public QMainWindow, public IDloadUi {
   void ReadSettings();
   void WriteSettings();
   bool Busy() const { return busy_; }
+  // The search's progress window while it is shown.
+  QProgressDialog* Progress() const;
 
   // IDloadUi
   void SetPanels(const std::string& Panel0, const std::string& Panel1) override;

@@ -239,7 +239,7 @@ bool ReprogramMotorsExchange(T232& Port, IWaitHost& Host, std::array<uint8_t, 3>
       if (data.size() > 64) return false;
     } else if (b == kFrameStart) {
       data.clear();
-    } else if (b == kMotorReplyCode) {
+    } else if (b == Port.EndByte) {
       if (data.size() != 3) return false;
       std::copy(data.begin(), data.end(), Results.begin());
       return true;

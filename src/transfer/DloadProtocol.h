@@ -116,8 +116,8 @@ int StopHandshake(T232& Port, IWaitHost& Host);
 // cancels. True with the port left at the settings that answered.
 bool FindDownloadServer(T232& Port, IWaitHost& Host);
 
-// 66, 1 s, the reply, then the framed result (data up to code 29, code 28
-// starting again): parameters, zero steps, init data. True when all came.
+// 66, 1 s, the reply, then the framed result (data up to the port's end
+// byte of framed replies, 29; code 28 starting again): parameters, zero steps, init data. True when all came.
 bool ReprogramMotorsExchange(T232& Port, IWaitHost& Host, std::array<uint8_t, 3>& Results);
 
 }  // namespace xf

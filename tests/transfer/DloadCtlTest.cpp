@@ -255,6 +255,21 @@ TEST_F(DloadCtlTest, FileListRoundsWithAFailingEntry) {
   EXPECT_EQ(CountOf(Unit().Events(), "40 256"), 1);  // once for the run
 }
 
+TEST_F(DloadCtlTest, FileListEndsWhenTheServerDiskIsFull) {
+  link_.Plenmo("A.CFG", std::string(100, 'a'));
+  link_.Plenmo("B.CFG", "b");
+  List("A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\NOPE\\B.CFG\r\n");
+  Unit().SetDiskCapacity(10);
+  dlg_.QueueMessage(mrOk);
+  dlg_.QueueMessage(mrOk);
+  bool motors = false;
+  EXPECT_FALSE(ctl_.TransferFileList(motors));
+  const std::vector<std::string> want = {"File Transfer Report:\r\nA.CFG :   FAIL (Server disk full)",
+                                         "Server flash memory full - transfer aborted"};
+  EXPECT_EQ(Texts(), want);
+  EXPECT_EQ(CountOf(Unit().Events(), "22 C:\\NOPE\\B.CFG"), 0);
+}
+
 TEST_F(DloadCtlTest, FileListBadInput) {
   struct Case {
     const char* name;

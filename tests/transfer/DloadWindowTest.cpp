@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -73,6 +74,17 @@ TEST(DloadWindow, ControlsCaptionsAndSettings) {
     ASSERT_TRUE(link.Unit().WaitEvents(1, 2000));
     EXPECT_EQ(link.Unit().Events().front(), "40 512");
     EXPECT_NE(form.DbgForm()->MemoText().find("Chunk size 512: OK"), std::string::npos);
+    // The search's progress with its Cancel.
+    form.SearchProgress("Searching for Okavar: COM7 at 57600 bit/s", 2, 5);
+    ASSERT_NE(form.Progress(), nullptr);
+    EXPECT_TRUE(form.Progress()->isVisible());
+    EXPECT_EQ(FromQ(form.Progress()->labelText()), "Searching for Okavar: COM7 at 57600 bit/s");
+    EXPECT_EQ(form.Progress()->value(), 2);
+    EXPECT_FALSE(form.SearchCancelled());
+    form.Progress()->cancel();
+    EXPECT_TRUE(form.SearchCancelled());
+    form.SearchDone();
+    EXPECT_EQ(form.Progress(), nullptr);
     form.move(120, 80);
     form.close();
   }
