@@ -27,6 +27,7 @@
 #include "device/UnitEvents.h"
 #include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "shared/Complex.h"
 #include "shared/Format.h"
@@ -543,98 +544,93 @@ void WriteTunerKeys(IniFile& Ini, const std::string& Section, const TTunerImage&
   I("MaxMag_mU", Model.MaxMag_mU);
 }
 
+template <class Keys>
+void TRvMdl::StpKeys(Keys& k, bool& Shown, int& Top, int& Left) {
+  const QRect scr = ScreenRect();
+  auto edit = [](QLineEdit* ed) {
+    return Prop([ed] { return Text(ed); }, [ed](const std::string& v) { SetText(ed, v); });
+  };
+  auto upDown = [&k](const char* key, TUpDown* ud) {
+    k.Int(key, Prop([ud] { return ud->Position(); }, [ud](int32_t v) { ud->SetPosition(v); }),
+          ud->Min(), ud->Max());
+  };
+  // A step box's index and its edit text are set with its signals blocked.
+  auto stepIndex = [](QComboBox* cb) {
+    return Prop([cb] { return cb->currentIndex(); },
+                [cb](int32_t v) {
+                  const QSignalBlocker block(cb);
+                  cb->setCurrentIndex(v);
+                });
+  };
+  auto stepText = [](QComboBox* cb) {
+    return Prop([cb] { return FromQ(cb->currentText()); },
+                [cb](const std::string& v) {
+                  const QSignalBlocker block(cb);
+                  cb->setEditText(ToQ(v));
+                });
+  };
+  auto check = [](QCheckBox* cb) {
+    return Prop([cb] { return cb->isChecked(); }, [cb](bool on) { cb->setChecked(on); });
+  };
+
+  k.Bool("Visible", Shown);
+  k.Int("Top", Top, 0, std::max(0, scr.height() - 50));
+  k.Int("Left", Left, 0, std::max(0, scr.width() - 50));
+  k.Int("DutType",
+        Prop([this] { return DutType(); },
+             [this](int32_t type) {
+               SetDutType(type);
+               if (type == kDutAnimated) pcMdl->setCurrentWidget(tsAnim);
+             }),
+        0, 3);
+  k.Str("RhoMag", edit(edMag), Missing("0.2"));
+  k.Int("RFormat", stepIndex(cbRfl), 0, 2);
+  k.Str("RhoPha", edit(edPha), Missing("45"));
+  upDown("UpDnPha", udPha);
+  k.Str("RUncert", edit(edRUncert), Missing("0"));
+  upDown("AniMagC", udMagC);
+  upDown("AniPhaC", udPhaC);
+  upDown("AniMag1", udMag1);
+  upDown("AniMag2", udMag2);
+  upDown("AniPha1", udPha1);
+  upDown("AniPha2", udPha2);
+  k.Int("AniMagS", stepIndex(cbMagStep), -1, cbMagStep->count() - 1);
+  k.Int("AniPhaS", stepIndex(cbPhaStep), -1, cbPhaStep->count() - 1);
+  k.Str("AniMagTxt", stepText(cbMagStep), Missing(""));
+  k.Str("AniPhaTxt", stepText(cbPhaStep), Missing(""));
+  upDown("AniPause", udPause);
+  upDown("AniDwell", udDwell);
+  k.Str("Pinc", edit(edPow), Missing("6"));
+  k.Str("PUncert", edit(edPUncert), Missing("0"));
+  k.Int("ErrByte", Sim.ErrByte, 0, 255);
+  k.Str("Freq", edit(edFre), Missing(FreqText(Model.f_Hz)));
+  k.Str("FUncert", edit(edFUncert), Missing("0"));
+  k.Str("Temp", edit(edTemp), Missing("25"));
+  k.Str("TUncert", edit(edTUncert), Missing("0"));
+  k.Str("MdlResPath", MdlResPath, Missing(""));
+  k.Bool("cbReverseMag", check(cbReverseMag));
+  k.Bool("cbReversePha", check(cbReversePha));
+  k.Bool("cbNoSpiral", check(cbNoSpiral));
+}
+
 void TRvMdl::WriteStp(IniFile& Ini) {
-  const std::string s = kSection;
-  auto I = [&](const char* k, int64_t v) { Ini.WriteString(s, k, IntToText(v)); };
-  auto T = [&](const char* k, const std::string& v) { Ini.WriteString(s, k, v); };
-  if (Model.UserMax_mm > 0) T("MaxInsert_mm", FloatToStrG(Model.UserMax_mm));
-  Ini.WriteBool(s, "Visible", isVisible());
-  I("Top", y());
-  I("Left", x());
-  I("DutType", DutType());
-  T("RhoMag", Text(edMag));
-  I("RFormat", cbRfl->currentIndex());
-  T("RhoPha", Text(edPha));
-  I("UpDnPha", udPha->Position());
-  T("RUncert", Text(edRUncert));
-  I("AniMagC", udMagC->Position());
-  I("AniPhaC", udPhaC->Position());
-  I("AniMag1", udMag1->Position());
-  I("AniMag2", udMag2->Position());
-  I("AniPha1", udPha1->Position());
-  I("AniPha2", udPha2->Position());
-  I("AniMagS", cbMagStep->currentIndex());
-  I("AniPhaS", cbPhaStep->currentIndex());
-  T("AniMagTxt", FromQ(cbMagStep->currentText()));
-  T("AniPhaTxt", FromQ(cbPhaStep->currentText()));
-  I("AniPause", udPause->Position());
-  I("AniDwell", udDwell->Position());
-  T("Pinc", Text(edPow));
-  T("PUncert", Text(edPUncert));
-  I("ErrByte", Sim.ErrByte);
-  T("Freq", Text(edFre));
-  T("FUncert", Text(edFUncert));
-  T("Temp", Text(edTemp));
-  T("TUncert", Text(edTUncert));
-  T("MdlResPath", MdlResPath);
-  Ini.WriteBool(s, "cbReverseMag", cbReverseMag->isChecked());
-  Ini.WriteBool(s, "cbReversePha", cbReversePha->isChecked());
-  Ini.WriteBool(s, "cbNoSpiral", cbNoSpiral->isChecked());
-  WriteTunerKeys(Ini, s, Model.Img(), Model.State(), Model);
+  // The user's insertion limit is kept only when set; the tuner description
+  // keys follow the window's own.
+  if (Model.UserMax_mm > 0) Ini.WriteString(kSection, "MaxInsert_mm", FloatToStrG(Model.UserMax_mm));
+  bool shown = isVisible();
+  int top = y(), left = x();
+  TIniKeyWriter w(Ini, kSection);
+  StpKeys(w, shown, top, left);
+  WriteTunerKeys(Ini, kSection, Model.Img(), Model.State(), Model);
 }
 
 void TRvMdl::ReadStp(IniFile& Ini) {
-  const std::string s = kSection;
-  const QRect scr = ScreenRect();
-  auto Int = [&](const char* k, int32_t def, int32_t lo, int32_t hi) {
-    return ClampInt(lo, Ini.ReadInteger(s, k, def), hi);
-  };
-  auto Str = [&](const char* k, const std::string& def) { return Ini.ReadString(s, k, def); };
-  auto UpDown = [&](const char* k, TUpDown* ud) {
-    ud->SetPosition(Int(k, ud->Position(), ud->Min(), ud->Max()));
-  };
-  auto StepBox = [&](const char* idx, const char* txt, QComboBox* cb) {
-    const QSignalBlocker block(cb);
-    cb->setCurrentIndex(Int(idx, cb->currentIndex(), -1, cb->count() - 1));
-    cb->setEditText(ToQ(Str(txt, "")));
-  };
-
-  const int top = Int("Top", y(), 0, std::max(0, scr.height() - 50));
-  const int left = Int("Left", x(), 0, std::max(0, scr.width() - 50));
+  bool shown = isVisible();
+  int top = y(), left = x();
+  TIniKeyReader r(Ini, kSection);
+  StpKeys(r, shown, top, left);
   move(left, top);
-  const int type = Int("DutType", DutType(), 0, 3);
-  SetDutType(type);
-  if (type == kDutAnimated) pcMdl->setCurrentWidget(tsAnim);
-  SetText(edMag, Str("RhoMag", "0.2"));
-  {
-    const QSignalBlocker block(cbRfl);
-    cbRfl->setCurrentIndex(Int("RFormat", cbRfl->currentIndex(), 0, 2));
-  }
-  SetText(edPha, Str("RhoPha", "45"));
-  UpDown("UpDnPha", udPha);
-  SetText(edRUncert, Str("RUncert", "0"));
-  UpDown("AniMagC", udMagC);
-  UpDown("AniPhaC", udPhaC);
-  UpDown("AniMag1", udMag1);
-  UpDown("AniMag2", udMag2);
-  UpDown("AniPha1", udPha1);
-  UpDown("AniPha2", udPha2);
-  UpDown("AniPause", udPause);
-  UpDown("AniDwell", udDwell);
-  StepBox("AniMagS", "AniMagTxt", cbMagStep);
-  StepBox("AniPhaS", "AniPhaTxt", cbPhaStep);
-  SetText(edPow, Str("Pinc", "6"));
-  SetText(edPUncert, Str("PUncert", "0"));
-  Sim.ErrByte = static_cast<uint8_t>(Int("ErrByte", Sim.ErrByte, 0, 255));
-  SetText(edFre, Str("Freq", FreqText(Model.f_Hz)));
-  SetText(edFUncert, Str("FUncert", "0"));
-  SetText(edTemp, Str("Temp", "25"));
-  SetText(edTUncert, Str("TUncert", "0"));
-  MdlResPath = Str("MdlResPath", "");
-  cbReverseMag->setChecked(Ini.ReadBool(s, "cbReverseMag", cbReverseMag->isChecked()));
-  cbReversePha->setChecked(Ini.ReadBool(s, "cbReversePha", cbReversePha->isChecked()));
-  cbNoSpiral->setChecked(Ini.ReadBool(s, "cbNoSpiral", cbNoSpiral->isChecked()));
-  setVisible(Ini.ReadBool(s, "Visible", isVisible()));
+  setVisible(shown);
 
   ReadTunerKeysFromAutoSetup();
 }

@@ -156,6 +156,11 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   TAnimSettings AnimSettingsFromControls() const;
   void AnimSettingsToControls(const TAnimSettings& S);
   void ReadTunerKeysFromAutoSetup();
+  // The window's own keys in the order they are written, with their limits
+  // and defaults (platform/IniKeys.h); its place and visibility go through
+  // the arguments, applied by ReadStp after the rest.
+  template <class Keys>
+  void StpKeys(Keys& k, bool& Shown, int& Top, int& Left);
 };
 
 // The model window while it exists (nullptr otherwise).

@@ -32,6 +32,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "shared/ErrorTable.h"
 #include "shared/Format.h"
@@ -627,16 +628,30 @@ void TRzTuStpFrm::LoadTnsFile(const std::string& Path) {
 
 // ---- setup section -----------------------------------------------------------------------
 
+namespace {
+
+// The window's keys (platform/IniKeys.h), its place kept on the screen.
+template <class Keys>
+void PlaceKeys(Keys& k, bool& Shown, int& Top, int& Left) {
+  const QRect scr = ScreenRect();
+  k.Bool("Visible", Shown);
+  k.Int("Top", Top, 0, std::max(0, scr.height() - 50));
+  k.Int("Left", Left, 0, std::max(0, scr.width() - 50));
+}
+
+}  // namespace
+
 void TRzTuStpFrm::WriteStp(IniFile& Ini) {
-  Ini.WriteBool(kSection, "Visible", isVisible());
-  Ini.WriteInteger(kSection, "Top", y());
-  Ini.WriteInteger(kSection, "Left", x());
+  bool shown = isVisible();
+  int top = y(), left = x();
+  TIniKeyWriter w(Ini, kSection);
+  PlaceKeys(w, shown, top, left);
 }
 
 void TRzTuStpFrm::ReadStp(IniFile& Ini) {
-  const QRect scr = ScreenRect();
-  const int maxTop = std::max(0, scr.height() - 50), maxLeft = std::max(0, scr.width() - 50);
   if (IsDeviceBuild()) {
+    const QRect scr = ScreenRect();
+    const int maxTop = std::max(0, scr.height() - 50), maxLeft = std::max(0, scr.width() - 50);
     // The device build places the window beside the main form.
     const QWidget* main = Forms().Get(TFormId::Form1);
     const int top = (main ? main->y() : 0) + 440, left = (main ? main->x() : 0) + 350;
@@ -644,8 +659,10 @@ void TRzTuStpFrm::ReadStp(IniFile& Ini) {
     setVisible(true);
     return;
   }
-  const int top = ClampInt(0, Ini.ReadInteger(kSection, "Top", y()), maxTop);
-  const int left = ClampInt(0, Ini.ReadInteger(kSection, "Left", x()), maxLeft);
+  bool shown = isVisible();
+  int top = y(), left = x();
+  TIniKeyReader r(Ini, kSection);
+  PlaceKeys(r, shown, top, left);
   move(left, top);
-  setVisible(Ini.ReadBool(kSection, "Visible", isVisible()));
+  setVisible(shown);
 }
