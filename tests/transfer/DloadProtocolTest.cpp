@@ -263,3 +263,23 @@ TEST_F(DloadProtocolTest, MotorReprogrammingReply) {
   EXPECT_TRUE(ReprogramMotorsExchange(Port(), ui_, r));
   EXPECT_EQ(r, (std::array<uint8_t, 3>{1, 0, 1}));
 }
+
+TEST(DloadClosedPort, EveryExchangeFailsAtOnceWithItsError) {
+  TempHome home;
+  T232 port;  // never opened
+  const std::vector<uint8_t> data(50, 0x80);
+  SendData(port, data.data(), data.size());
+  EXPECT_EQ(port.ErrCode, 2);  // the counted writer gave up after its failures
+  SendCommand(port, kCmdRestart);
+  EXPECT_EQ(port.ErrCode, 5);
+  EXPECT_EQ(ReadResult(port), trNoResponse);
+  EXPECT_EQ(port.ErrCode, 6);
+  EXPECT_EQ(TestConnection(port), 5);
+  EXPECT_EQ(Open(port, 6, 9, port.UsbTimeouts, port.RsTimeouts, 0), 123);  // no COM7 here
+  EXPECT_EQ(PortName(port), "COM7");
+  RecordingUi ui;
+  std::array<uint8_t, 3> r{};
+  EXPECT_FALSE(ReprogramMotorsExchange(port, ui, r));
+  WriteFile(home.Root() + "A.CFG", "a");
+  EXPECT_EQ(SendFileChunks(port, home.Root() + "A.CFG", "C:\\SRV\\A.CFG", 256), trNoResponse);
+}
