@@ -92,6 +92,7 @@ class TOneTrace {
 
   // Appends a point; nothing when the trace already holds 20001 points.
   void AddXY(double xx, double yy);
+  // Removes the points; the title and the look stay.
   void Clear();
   double GetX(int32_t i) const { return fXval[static_cast<size_t>(i)]; }
   double GetY(int32_t i) const { return fYval[static_cast<size_t>(i)]; }
@@ -137,8 +138,11 @@ class TTraces {
   bool Pridaj(const std::string& s, const TOneTrace* Data, int32_t MaxTraceCount);
   // Removes trace i; false for an invalid index.
   bool Odstran(int32_t i);
+  // Removes every trace. Vyprazdni, by contrast, keeps the traces and
+  // empties their points.
   void Clear();
-  // Clears the points of every trace, keeping the traces and their looks.
+  // Empties the points of every trace, keeping the traces, their titles and
+  // their looks. Clear, by contrast, removes the traces.
   void Vyprazdni();
   // Largest point count (-1 for an empty list) / among visible traces (-1
   // when none is visible).
