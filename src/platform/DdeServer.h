@@ -42,6 +42,8 @@ class DdeServer {
   bool Start(const std::string& service, const std::string& topic,
              std::vector<std::string> items);
   // Closes every connection and removes the socket (when it is still ours).
+  // Start and Stop belong to one thread; SetItemText may come from any
+  // thread while the server runs.
   void Stop();
   bool Running() const;
 
