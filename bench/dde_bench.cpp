@@ -3,8 +3,10 @@
 // reads costs over many updates.
 //
 // Counters: us_per_publish (wall clock per call in the publisher's thread,
-// the figure the measurement loop pays), published, delivered (updates the
-// four readers got, over all of them; the paced run publishes every 50 us); rss_growth_kB (resident memory after 10^5 updates to
+// the figure the measurement loop pays; with its median and 99th percentile
+// in the paced runs), published, delivered (updates the
+// four readers got, over all of them; the paced runs publish every 50 us, the
+// last one building each text from a session as the loop does); rss_growth_kB (resident memory after 10^5 updates to
 // a never-reading client, less than after the first 10^3).
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -21,6 +24,8 @@
 
 #include "common/DdePeer.h"
 #include "common/TempHome.h"
+#include "device/DdeText.h"
+#include "device/UnitSession.h"
 #include "platform/DdeServer.h"
 
 namespace {
@@ -56,8 +61,9 @@ struct Reader {
 
 // pauseUs between publications: 0 publishes as fast as the thread can (most
 // texts are then replaced by newer ones before they go out); a pause like the
-// measurement loop's lets every text reach every reader.
-void PublishToFourAdviseClients(benchmark::State& state, int pauseUs) {
+// measurement loop's lets every text reach every reader. With build, the
+// text is built from a session first, as each round of the loop does.
+void PublishToFourAdviseClients(benchmark::State& state, int pauseUs, bool build = false) {
   TempHome home;
   DdeServer server;
   if (!server.Start("RvSim", "RuvexDdeTopic", {"RuvexDdeItem"})) {
@@ -72,12 +78,27 @@ void PublishToFourAdviseClients(benchmark::State& state, int pauseUs) {
       return;
     }
   }
+  TUnitSession session;
+  session.Rz.Res.FreD = 2450e6;
+  session.Rz.Res.Mag_m = 0.123;
+  session.Rz.Res.Pha_m = -45.6;
+  session.Rz.Res.Pinc = 1000;
+  session.Rz.Res.Prfl = 1.5129;
   double seconds = 0;
   long calls = 0;
+  std::vector<double> each;
+  each.reserve(pauseUs > 0 ? 100000 : 0);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    server.SetItemText("RuvexDdeItem", kText);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (build) {
+      session.Rz.Res.Temp = static_cast<double>(calls % 1000) / 10;
+      server.SetItemText("RuvexDdeItem", BuildDdeText(session, 0, '.', 15));
+    } else {
+      server.SetItemText("RuvexDdeItem", kText);
+    }
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    if (pauseUs > 0) each.push_back(dt);
     ++calls;
     if (pauseUs > 0) {
       const auto until = t0 + std::chrono::microseconds(pauseUs);
@@ -92,6 +113,11 @@ void PublishToFourAdviseClients(benchmark::State& state, int pauseUs) {
     delivered += r->got.load();
   }
   state.counters["us_per_publish"] = seconds / static_cast<double>(calls) * 1e6;
+  if (!each.empty()) {
+    std::sort(each.begin(), each.end());
+    state.counters["us_median"] = each[each.size() / 2] * 1e6;
+    state.counters["us_p99"] = each[each.size() * 99 / 100] * 1e6;
+  }
   state.counters["delivered"] = static_cast<double>(delivered);
   state.counters["published"] = static_cast<double>(calls);
 }
@@ -103,6 +129,17 @@ void BM_PublishToFourAdviseClientsPaced(benchmark::State& state) {
 }
 BENCHMARK(BM_PublishToFourAdviseClientsPaced)->Iterations(20000);
 
+void BM_BuildAndPublishPaced(benchmark::State& state) { PublishToFourAdviseClients(state, 50, true); }
+BENCHMARK(BM_BuildAndPublishPaced)->Iterations(20000);
+
+
+void BM_BuildDdeText(benchmark::State& state) {
+  TUnitSession session;
+  session.Rz.Res.FreD = 2450e6;
+  session.Rz.Res.Pinc = 1000;
+  for (auto _ : state) benchmark::DoNotOptimize(BuildDdeText(session, 0, '.', 15));
+}
+BENCHMARK(BM_BuildDdeText);
 
 void BM_NeverReadingClientMemory(benchmark::State& state) {
   TempHome home;

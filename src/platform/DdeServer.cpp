@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -113,6 +115,10 @@ struct DdeServer::Impl {
 };
 
 void DdeServer::Impl::Run() {
+  // Woken by a publication, this thread does not take the publisher's CPU
+  // from it: it runs when the scheduler gets to it.
+  sched_param batch {};
+  ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
   std::vector<std::unique_ptr<Client>> clients;
   std::vector<pollfd> fds;
   bool acceptPaused = false;
