@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "charts/Gdispl.h"
-#include "forms/Forms.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
+#include "forms/Forms.h"
 
 // ---- the fill ----------------------------------------------------------------------------
 

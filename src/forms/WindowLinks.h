@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "device/DisplaySets.h"
-#include "forms/Forms.h"
 #include "device/RzRecords.h"
+#include "forms/Forms.h"
 #include "shared/Numeric.h"
 #include "shared/Types.h"
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "forms/Forms.h"
 #include "device/UnitEvents.h"
+#include "forms/Forms.h"
 #include "forms/WindowLinks.h"
 
 void RhoChartPutWmark() { emit UnitEvents().WatermarkChanged(); }

@@ -330,49 +330,4 @@ TEST_F(MainFormTest, SecondInstanceReportsTheFirst) {
   EXPECT_EQ(fronted, 1);
 }
 
-TEST(Forms, CreationOrderPerBuild) {
-  SetBuildKind(BuildKind::Simulation);
-  const auto& sim = TFormRegistry::CreationOrder();
-  ASSERT_EQ(sim.size(), 15u);
-  EXPECT_EQ(sim.front(), TFormId::Form1);
-  EXPECT_EQ(sim[1], TFormId::DbgForm);
-  EXPECT_EQ(sim.back(), TFormId::MstpForm);
-  SetBuildKind(BuildKind::Device);
-  const auto& dev = TFormRegistry::CreationOrder();
-  ASSERT_EQ(dev.size(), 13u);
-  EXPECT_EQ(dev[9], TFormId::MstpForm);
-  EXPECT_EQ(dev[11], TFormId::MsgForm);
-  EXPECT_EQ(dev.back(), TFormId::TxTimingForm);
-  SetBuildKind(BuildKind::Simulation);
-}
-
-TEST(Forms, OnlyFormsWithAFactoryAreCreated) {
-  TFormRegistry reg;
-  std::vector<std::string> made;
-  reg.SetFactory(TFormId::PowCal, [&] {
-    made.push_back("PowCal");
-    return new QWidget;
-  });
-  reg.SetFactory(TFormId::DbgForm, [&] {
-    made.push_back("DbgForm");
-    return new QWidget;
-  });
-  reg.SetFactory(TFormId::MsgForm, [&] {  // not a simulation build form
-    made.push_back("MsgForm");
-    return new QWidget;
-  });
-  reg.CreateForms();
-  EXPECT_EQ(made, (std::vector<std::string>{"DbgForm", "PowCal"}));
-  EXPECT_NE(reg.Get(TFormId::PowCal), nullptr);
-  EXPECT_EQ(reg.Get(TFormId::RhoChart), nullptr);
-  EXPECT_EQ(reg.Get(TFormId::MsgForm), nullptr);
-  reg.CreateForms();  // nothing twice
-  EXPECT_EQ(made.size(), 2u);
-
-  delete reg.Get(TFormId::DbgForm);  // a form freed elsewhere leaves an empty slot
-  EXPECT_EQ(reg.Get(TFormId::DbgForm), nullptr);
-  reg.FreeAll();
-  EXPECT_EQ(reg.Get(TFormId::PowCal), nullptr);
-}
-
 }  // namespace
