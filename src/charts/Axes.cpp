@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
@@ -389,6 +390,42 @@ std::string TOs::GetBoundsStr() const {
   return RealToStrE(Stp.Data.MinAsk) + " to " + RealToStrE(Stp.Data.MaxAsk);
 }
 
+void TOs::ThinLabels(const std::function<bool(size_t, size_t)>& Clash) {
+  const size_t last = static_cast<size_t>(Nd - 1);
+  // The candidates between the ends: on a logarithmic axis those its
+  // divisions show; on a linear one every s-th division by value, s the
+  // first of 1, 2, 5, 10, ... at which no two neighbours clash.
+  std::vector<size_t> inner;
+  auto collect = [&](int64_t step) {
+    inner.clear();
+    for (size_t i = 1; i < last; ++i) {
+      if (!Stp.Data.Blin) {
+        if (LblShow[i]) inner.push_back(i);
+        continue;
+      }
+      const double q = D != 0 ? std::nearbyint(Dval[i] / D) : 0.0;
+      if (std::fabs(q) < 9e15 && static_cast<int64_t>(q) % step == 0) inner.push_back(i);
+    }
+  };
+  static constexpr int64_t kSteps[] = {1, 2, 5, 10, 20, 50, 100};
+  for (int64_t step : kSteps) {
+    collect(step);
+    bool clear = true;
+    for (size_t k = 1; k < inner.size() && clear; ++k) clear = !Clash(inner[k - 1], inner[k]);
+    if (clear || !Stp.Data.Blin) break;
+  }
+  for (size_t i = 0; i <= last; ++i) LblShow[i] = false;
+  LblShow[0] = true;
+  // Two ends that clash: the first one alone.
+  LblShow[last] = last == 0 || !Clash(0, last);
+  size_t prev = 0;
+  for (size_t i : inner) {
+    if (Clash(prev, i) || (LblShow[last] && Clash(i, last))) continue;
+    LblShow[i] = true;
+    prev = i;
+  }
+}
+
 void TOs::DrawAxis(TCanvas& Canv, TColor GridColor, TColor LabelColor, TColor FrameColor) {
   Canv.Pen.Style = psSolid;
   DrawGrid(Canv, Stp.Data.Bshort ? FrameColor : GridColor);
@@ -422,25 +459,19 @@ void TOsX::PlaceLabels(const TMyRect& R, TCanvas& Canv) {
   for (int32_t k = 0; k < Nd; ++k) {
     const size_t i = static_cast<size_t>(k);
     w[i] = Canv.TextWidth(LblTxt[i]);
-    LblPos[i] = {Dpos[i] - w[i] / 2, R.Bottom + h / 2};
+    // Just below the lowest Y label, which is centred on the bottom edge.
+    LblPos[i] = {Dpos[i] - w[i] / 2, R.Bottom + h - h / 2};
   }
-  const size_t last = static_cast<size_t>(Nd - 1);
-  LblShow[0] = true;
-  LblShow[last] = true;
-  size_t prev = 0;
-  for (size_t i = 1; i < last; ++i) {
-    if (!LblShow[i]) continue;
-    const int32_t x = LblPos[i].X;
-    if (LblPos[prev].X + w[prev] + 5 >= x || x + w[i] + 5 >= LblPos[last].X)
-      LblShow[i] = false;
-    else
-      prev = i;
-  }
+  ThinLabels([&](size_t a, size_t b) { return LblPos[a].X + w[a] + 5 >= LblPos[b].X; });
 }
 
 void TOsX::PlaceTitle(const TMyRect&, TCanvas& Canv) {
   const int32_t h = Canv.TextHeight("M");
-  NamePos.X = (Gstart + Gstop) / 2 - Canv.TextWidth(Title) / 2;
+  const int32_t tw = Canv.TextWidth(Title);
+  NamePos.X = (Gstart + Gstop) / 2 - tw / 2;
+  // Centred under the chart, but inside the panel.
+  if (Canv.Width() > 0) NamePos.X = std::min(NamePos.X, Canv.Width() - tw - 1);
+  NamePos.X = std::max<int32_t>(1, NamePos.X);
   NamePos.Y = LblPos[0].Y + h + 2;
 }
 
@@ -479,18 +510,7 @@ void TOsY::PlaceLabels(const TMyRect& R, TCanvas& Canv) {
     const int32_t w = Canv.TextWidth(LblTxt[i]);
     LblPos[i] = {std::max<int32_t>(0, R.Left - w - 5), Dpos[i] - h / 2};
   }
-  const size_t last = static_cast<size_t>(Nd - 1);
-  LblShow[0] = true;
-  LblShow[last] = true;
-  size_t prev = 0;
-  for (size_t i = 1; i < last; ++i) {
-    if (!LblShow[i]) continue;
-    const int32_t y = LblPos[i].Y;
-    if (y >= LblPos[prev].Y - h || LblPos[last].Y >= y - h)
-      LblShow[i] = false;
-    else
-      prev = i;
-  }
+  ThinLabels([&](size_t a, size_t b) { return LblPos[b].Y >= LblPos[a].Y - h; });
 }
 
 void TOsY::PlaceTitle(const TMyRect& R, TCanvas& Canv) {

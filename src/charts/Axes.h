@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "charts/Canvas.h"
@@ -160,6 +161,9 @@ class TOs {
   void LinScale(double& lo, double& hi);
   void LogScale(double& lo, double& hi);
   void MakeDivisions();
+  // Leaves out labels so that no two shown ones clash (Clash(a, b): labels a
+  // and b, a nearer the axis start, come too close); both ends stay.
+  void ThinLabels(const std::function<bool(size_t, size_t)>& Clash);
   // Digit of each logarithmic division (0 for the first and added ones).
   std::array<int32_t, kMaxDiv> logDigit_{};
 };

@@ -1,6 +1,7 @@
 #include "charts/Canvas.h"
 
 #include <QFontMetrics>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -87,8 +88,7 @@ QFont ToQFont(const TFont& f) {
   q.setItalic((f.Style & fsItalic) != 0);
   q.setUnderline((f.Style & fsUnderline) != 0);
   q.setStrikeOut((f.Style & fsStrikeOut) != 0);
-  q.setStyleStrategy(QFont::NoAntialias);
-  q.setKerning(false);
+  q.setKerning(true);
   return q;
 }
 
@@ -237,6 +237,7 @@ void TCanvas::End() {
   // A new painter starts with its own defaults.
   penSet_ = false;
   brushSet_ = false;
+  smoothApplied_ = false;
   mode_ = QPainter::CompositionMode_SourceOver;
 }
 
@@ -244,7 +245,8 @@ QPainter& TCanvas::P() {
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(&img_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    smoothApplied_ = false;
     if (clipOn_) painter_->setClipRegion(clip_);
   }
   return *painter_;
@@ -261,6 +263,13 @@ void TCanvas::UseComposition(QPainter::CompositionMode mode) {
   if (mode_ != mode) {
     P().setCompositionMode(mode);
     mode_ = mode;
+  }
+}
+
+void TCanvas::UseSmooth(bool on) {
+  if (smoothApplied_ != on) {
+    P().setRenderHint(QPainter::Antialiasing, on);
+    smoothApplied_ = on;
   }
 }
 
@@ -405,34 +414,47 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
   const TPoint from = PenPos;
   PenPos = {x, y};
   if (img_.isNull() || !PenVisible() || (from.X == x && from.Y == y)) return;
-  if (Pen.Width <= 1) {
+  const bool inv = Pen.Mode == pmNotXor;
+  const bool smooth = Smooth && !inv;
+  if (Pen.Width <= 1 && !smooth) {
     ThinLine(from.X, from.Y, x, y);
     return;
   }
-  const bool inv = Pen.Mode == pmNotXor;
   UseComposition(inv ? QPainter::RasterOp_SourceXorDestination
                      : QPainter::CompositionMode_SourceOver);
   UsePen(inv);
-  P().drawLine(QPoint(from.X, from.Y), QPoint(x, y));
+  UseSmooth(smooth);
+  if (smooth)
+    P().drawLine(QPointF(Lim(from.X) + 0.5, Lim(from.Y) + 0.5), QPointF(Lim(x) + 0.5, Lim(y) + 0.5));
+  else
+    P().drawLine(QPoint(from.X, from.Y), QPoint(x, y));
   Touched();
 }
 
 void TCanvas::Polyline(const TPoint* pts, size_t n) {
   if (n == 0) return;
-  if (Pen.Mode == pmNotXor || img_.isNull() || !PenVisible() || Pen.Width <= 1) {
+  if (Pen.Mode == pmNotXor || img_.isNull() || !PenVisible() || (Pen.Width <= 1 && !Smooth)) {
     // Segment by segment, so that every segment combines with the buffer once.
     MoveTo(pts[0].X, pts[0].Y);
     for (size_t i = 1; i < n; ++i) LineTo(pts[i].X, pts[i].Y);
     return;
   }
-  std::vector<QPoint> q;
-  q.reserve(n);
-  for (size_t i = 0; i < n; ++i) q.emplace_back(pts[i].X, pts[i].Y);
   PenPos = pts[n - 1];
   if (n < 2) return;
   UseComposition(QPainter::CompositionMode_SourceOver);
   UsePen(false);
-  P().drawPolyline(q.data(), static_cast<int>(q.size()));
+  UseSmooth(Smooth);
+  if (Smooth) {
+    // Through the pixel centres, so that straight runs stay crisp.
+    polyF_.resize(n);
+    for (size_t i = 0; i < n; ++i) polyF_[i] = QPointF(Lim(pts[i].X) + 0.5, Lim(pts[i].Y) + 0.5);
+    P().drawPolyline(polyF_.data(), static_cast<int>(n));
+  } else {
+    std::vector<QPoint> q;
+    q.reserve(n);
+    for (size_t i = 0; i < n; ++i) q.emplace_back(pts[i].X, pts[i].Y);
+    P().drawPolyline(q.data(), static_cast<int>(q.size()));
+  }
   Touched();
 }
 
@@ -484,8 +506,9 @@ void TCanvas::XorShape(const QRect& box0, std::vector<int32_t> key, DrawFn draw)
 }
 
 template <class DrawFn>
-void TCanvas::CopyShape(bool pen, DrawFn draw) {
+void TCanvas::CopyShape(bool pen, bool smooth, DrawFn draw) {
   UseComposition(QPainter::CompositionMode_SourceOver);
+  UseSmooth(smooth);
   if (pen)
     UsePen(false);
   else
@@ -503,8 +526,11 @@ void TCanvas::BoxShape(bool ellipse, int32_t x1, int32_t y1, int32_t x2, int32_t
   if (!pen && Brush.Style == bsClear) return;
   // Without a pen the filled box is one pixel smaller, as in the original.
   const QRect r = BoxOf(x1, y1, x2, y2);
+  const bool smooth = Smooth && ellipse && Pen.Mode != pmNotXor;
   auto draw = [&](QPainter& p) {
-    if (ellipse)
+    if (ellipse && smooth)
+      p.drawEllipse(QRectF(r).translated(0.5, 0.5));
+    else if (ellipse)
       p.drawEllipse(r);
     else if (pen)
       p.drawRect(r);
@@ -518,7 +544,7 @@ void TCanvas::BoxShape(bool ellipse, int32_t x1, int32_t y1, int32_t x2, int32_t
              draw);
     return;
   }
-  CopyShape(pen, draw);
+  CopyShape(pen, smooth, draw);
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -558,7 +584,14 @@ void TCanvas::Polygon(const TPoint* pts, size_t n) {
     XorShape(box, std::move(key), draw);
     return;
   }
-  CopyShape(pen, draw);
+  if (Smooth) {
+    QPolygonF f;
+    f.reserve(static_cast<qsizetype>(q.size()));
+    for (const QPoint& p : q) f << QPointF(p.x() + 0.5, p.y() + 0.5);
+    CopyShape(pen, true, [&](QPainter& p) { p.drawPolygon(f, Qt::OddEvenFill); });
+    return;
+  }
+  CopyShape(pen, false, draw);
 }
 
 void TCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -604,8 +637,18 @@ int32_t TCanvas::TextWidth(std::string_view text) const {
 
 int32_t TCanvas::TextHeight(std::string_view) const { return TextMetric().TextHeight(Font); }
 
+QRect TCanvas::TextBox(int32_t x, int32_t y, std::string_view text) const {
+  const int32_t w = TextWidth(text), h = TextHeight(text);
+  if (Font.Orientation == 0) return QRect(x, y, w, h);
+  QTransform t;
+  t.translate(x, y);
+  t.rotate(-Font.Orientation / 10.0);
+  return t.mapRect(QRectF(0, 0, w, h)).toAlignedRect();
+}
+
 void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (img_.isNull() || text.empty()) return;
+  if (textBoxes_) textBoxes_->push_back(TextBox(x, y, text));
   QPainter& p = P();
   UseComposition(QPainter::CompositionMode_SourceOver);
   const QFont qf = ToQFont(Font);

@@ -13,7 +13,9 @@
 //   drawing the same thing twice restores the buffer bit for bit. Filled
 //   shapes in that mode touch every pixel exactly once (outline and inside
 //   never overlap), as the original graphics layer does.
-// - No antialiasing, for lines, shapes and text.
+// - Text is drawn with the platform's antialiasing and kerning. Lines,
+//   ellipses and polygons in copy mode are antialiased while Smooth is set;
+//   the inverted exclusive-or mode never is (it must erase what it drew).
 // - Text measuring goes through ITextMetric, so that geometry can be tested
 //   with a fixed fake metric.
 // - The painter stays open between calls (drawing many small things stays
@@ -118,7 +120,7 @@ struct TFont {
 
 // The font's height in pixels (points at 96 dots per inch, rounded).
 int32_t FontPixelSize(const TFont& f);
-// The Qt font of a TFont (no antialiasing).
+// The Qt font of a TFont (antialiased, kerned).
 QFont ToQFont(const TFont& f);
 
 // ---- Text measuring -----------------------------------------------------------------------
@@ -165,6 +167,8 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
   TPoint PenPos;
+  // Antialiasing of copy-mode lines, ellipses and polygons.
+  bool Smooth = false;
 
   void MoveTo(int32_t x, int32_t y);
   // A line from the pen position to (x, y), the end pixel left out; the pen
@@ -191,6 +195,12 @@ class TCanvas {
   void Draw(int32_t x, int32_t y, const QImage& picture);
   int32_t TextHeight(std::string_view text) const;
 
+  // The box of every text drawn from now on (measured with TextMetric, the
+  // box of a turned text around it) is appended to the list; nullptr stops.
+  void SetTextBoxLog(std::vector<QRect>* log) { textBoxes_ = log; }
+  // The box a text written at (x, y) in the current font covers.
+  QRect TextBox(int32_t x, int32_t y, std::string_view text) const;
+
   // Drawing is limited to the region (in buffer pixels) or not limited.
   void SetClip(const QRegion& region);
   void NoClip();
@@ -211,6 +221,8 @@ class TCanvas {
   void UseBrush(bool xorInverted);
   void UseNoBrush();
   void UseComposition(QPainter::CompositionMode mode);
+  // Antialiasing on for a smooth copy-mode drawing, off otherwise.
+  void UseSmooth(bool on);
   bool PenVisible() const { return Pen.Style != psClear; }
   // Draws a closed shape of the inverted exclusive-or mode through a scratch
   // image, so that every pixel is combined once.
@@ -218,7 +230,7 @@ class TCanvas {
   void XorShape(const QRect& box, std::vector<int32_t> key, DrawFn draw);
   // Draws a shape in copy mode with the pen (or none) and the brush.
   template <class DrawFn>
-  void CopyShape(bool pen, DrawFn draw);
+  void CopyShape(bool pen, bool smooth, DrawFn draw);
   // A rectangle or an ellipse in its box (right and bottom exclusive).
   void BoxShape(bool ellipse, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // A thin line drawn pixel by pixel: the end pixel left out, clipped, in the
@@ -252,6 +264,9 @@ class TCanvas {
     size_t operator()(const std::vector<int32_t>& k) const;
   };
   std::unordered_map<std::vector<int32_t>, QImage, KeyHash> xorCache_;
+  bool smoothApplied_ = false;
+  std::vector<QPointF> polyF_;
+  std::vector<QRect>* textBoxes_ = nullptr;
   std::function<void()> onChange_;
   bool changed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shared/Format.h"
 #include "shared/Numeric.h"
@@ -50,10 +51,20 @@ void TCircRaster::SetDefaults() {
 void TCircRaster::PageLayoutConstants() {
   const int32_t w = Canv.TextWidth("0");
   const int32_t h = Canv.TextHeight("M");
-  ChartRect.Top = 3 * h / 2 + 4;
-  ChartRect.Bottom = ClientHeight() - 2 * h - 13;
-  ChartRect.Left = 7 * w + 1;
-  ChartRect.Right = ChartRect.Left + (ClientHeight() - 2 * h - 3 * h / 2 - 16);
+  const int32_t W = ClientWidth();
+  const int32_t top = 3 * h / 2 + 4;
+  const int32_t bottom = ChartBottomFor(ClientHeight(), h);
+  // Room for labels on both sides of the circle.
+  const int32_t margin = 7 * w + 1;
+  // The square (its width exceeds its height by one pixel) fits the smaller
+  // side and is centred in the room left by the labels.
+  const int32_t byHeight = bottom - top + 1;
+  const int32_t byWidth = W - 2 * margin;
+  const int32_t side = std::max(2, std::min(byHeight, byWidth));
+  ChartRect.Left = std::max(0, (W - side) / 2);
+  ChartRect.Right = ChartRect.Left + side;
+  ChartRect.Top = top + std::max(0, (byHeight - side) / 2);
+  ChartRect.Bottom = ChartRect.Top + side - 1;
 }
 
 void TCircRaster::FindRpolar() {
@@ -130,6 +141,7 @@ void TCircRaster::DrawLimitLine() {
 }
 
 void TCircRaster::Kruznice() {
+  const TSmoothDrawing smooth(Canv);
   Canv.Pen.Mode = pmCopy;
   Canv.Pen.Style = psSolid;
   Canv.Pen.Color = GrdColor;
@@ -181,6 +193,24 @@ void TCircRaster::SetDiagonals(double r0, double r1) {
   SetLine(1, -a, a, -b, b);
   SetLine(2, -a, -a, -b, -b);
   SetLine(3, a, -a, b, -b);
+}
+
+void TCircRaster::HideCollidingLabels(const std::vector<int32_t>& Order) {
+  const QRect panel(0, 0, ClientWidth(), ClientHeight());
+  std::vector<QRect> kept;
+  const int32_t orientation = Canv.Font.Orientation;
+  for (int32_t k : Order) {
+    if (k < 0 || k >= Nlbl || k >= kMaxCircles) continue;
+    const size_t i = static_cast<size_t>(k);
+    if (!Kr.LblShow[i] || Kr.LblTxt[i].empty()) continue;
+    Canv.Font.Orientation = Kr.LblTxt[i] == "To Load" ? -450 : 0;
+    const QRect box = Canv.TextBox(Kr.LblPos[i].X, Kr.LblPos[i].Y, Kr.LblTxt[i]);
+    bool show = panel.contains(box);
+    for (const QRect& o : kept) show = show && !o.intersects(box);
+    Kr.LblShow[i] = show;
+    if (show) kept.push_back(box);
+  }
+  Canv.Font.Orientation = orientation;
 }
 
 void TCircRaster::SetLabel(int32_t k, const std::string& text, int32_t x, int32_t y) {
@@ -269,6 +299,7 @@ void TSmithRaster::MakeAxisTitles() { NoAxisTitles(); }
 void TSmithRaster::Draw() { DrawWithoutAxes(); }
 
 void TSmithRaster::Kruznice() {
+  const TSmoothDrawing smooth(Canv);
   Canv.Pen.Mode = pmCopy;
   Canv.Pen.Style = psSolid;
   Canv.Pen.Color = GrdColor;
@@ -341,6 +372,11 @@ void TSmithRaster::MakeCircles() {
   SetLabel(16, "R=" + RealToStr3(it.A), ChartRect.Left, ChartRect.Top - 1 - h);
   const std::string zy = Typ == YSmith ? "Y" : "Z";
   SetLabel(17, zy, ChartRect.Right - Canv.TextWidth(zy), ChartRect.Top - 1 - h);
+  // The radius and the chart's letter first, then the resistances, then the
+  // reactances.
+  std::vector<int32_t> order{16, 17};
+  for (int32_t k = 0; k < 15; ++k) order.push_back(k);
+  HideCollidingLabels(order);
 }
 
 // ---- TOvenRaster -------------------------------------------------------------------------------
@@ -413,4 +449,8 @@ void TOvenRaster::MakeCircles() {
   add("To Load", Ox.Gtr(d), Oy.Gtr(d) - Canv.TextWidth("To Load") / 2 - h / 2);
   add("R=" + RealToStr3(R), r.Left, r.Top - 1 - h);
   Nlbl = k;
+  // The radius first, then the VSWR circles, then the other marks.
+  std::vector<int32_t> order{k - 1};
+  for (int32_t i = 0; i < k - 1; ++i) order.push_back(i);
+  HideCollidingLabels(order);
 }

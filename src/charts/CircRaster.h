@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "charts/Raster.h"
 
@@ -73,6 +74,9 @@ class TCircRaster : public TRaster {
   void SetLine(int32_t k, double x1, double y1, double x2, double y2);
   // The four diagonals from radius r0 to radius r1 as lines 0..3.
   void SetDiagonals(double r0, double r1);
+  // Walks the circle labels in the order given and leaves out each one that
+  // would reach outside the panel or overlap a label kept before it.
+  void HideCollidingLabels(const std::vector<int32_t>& Order);
   // Label k with its top-left corner at (x, y).
   void SetLabel(int32_t k, const std::string& text, int32_t x, int32_t y);
 };

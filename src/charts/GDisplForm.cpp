@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
@@ -38,6 +39,15 @@ namespace {
 
 constexpr int32_t kClientWidth = 330;
 constexpr int32_t kClientHeight = 220;
+// The tool buttons from the top: their height and the gap below each.
+constexpr int32_t kToolTop = 2;
+constexpr int32_t kToolButtonHeight = 22;
+constexpr std::array<int32_t, 9> kToolGaps = {1, 1, 4, 1, 4, 1, 4, 1, 0};
+constexpr int32_t ToolButtonsBottom() {
+  int32_t y = kToolTop;
+  for (int32_t g : kToolGaps) y += kToolButtonHeight + g;
+  return y;
+}
 // Smallest window a setup file may ask for.
 constexpr int32_t kMinFrameSize = 100;
 
@@ -336,27 +346,29 @@ void TGDisplForm::CreateControls() {
   pnlTools = new QWidget(pnlClient);
   pnlTools->setObjectName("pnlTools");
 
-  int32_t y = 2;
-  auto button = [this, &y](const char* name, const char* text, const char* hint, int32_t gapAfter) {
+  int32_t y = kToolTop;
+  size_t index = 0;
+  auto button = [this, &y, &index](const char* name, const char* text, const char* hint) {
+    const int32_t gapAfter = kToolGaps[index++];
     auto* b = new QToolButton(pnlTools);
     b->setObjectName(name);
     b->setText(ToQ(text));
     b->setToolTip(ShortHint(hint));
     b->setStatusTip(ShortHint(hint));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(2, y, 24, 22);
-    y += 22 + gapAfter;
+    b->setGeometry(2, y, 24, kToolButtonHeight);
+    y += kToolButtonHeight + gapAfter;
     return b;
   };
-  sbScale = button("sbScale", "Scl", "Set scale|", 1);
-  sbAuto = button("sbAuto", "A", "Autoscale|", 1);
-  sbDflt = button("sbDflt", "Dflt", "Default scale|", 4);
-  sbBlank = button("sbBlank", "Clr", "Clear screen|", 1);
-  sbRedraw = button("sbRedraw", "Rd", "Clear screen and redraw traces|", 4);
-  sbClearGo = button("sbClearGo", "CG", "Clear and Go|", 1);
-  sbPersist = button("sbPersist", "P", "Persist|", 4);
-  sbGmaI = button("sbGmaI", "Gi", "Show input reflection coefficient|", 1);
-  sbGmaL = button("sbGmaL", "GL", "Show load reflection coefficient|", 0);
+  sbScale = button("sbScale", "Scl", "Set scale|");
+  sbAuto = button("sbAuto", "A", "Autoscale|");
+  sbDflt = button("sbDflt", "Dflt", "Default scale|");
+  sbBlank = button("sbBlank", "Clr", "Clear screen|");
+  sbRedraw = button("sbRedraw", "Rd", "Clear screen and redraw traces|");
+  sbClearGo = button("sbClearGo", "CG", "Clear and Go|");
+  sbPersist = button("sbPersist", "P", "Persist|");
+  sbGmaI = button("sbGmaI", "Gi", "Show input reflection coefficient|");
+  sbGmaL = button("sbGmaL", "GL", "Show load reflection coefficient|");
   for (QToolButton* b : {sbClearGo, sbPersist, sbGmaI, sbGmaL}) b->setCheckable(true);
   sbGmaI->setAutoExclusive(true);
   sbGmaL->setAutoExclusive(true);
@@ -443,10 +455,12 @@ void TGDisplForm::FormCreate() {
 
   SetClearAndGo(true);
   MinH = sbGmaL->y() + sbGmaL->height() + 2;
-  setMinimumHeight(MainMenu->sizeHint().height() + MinH);
+  setMinimumSize(kMinClientWidth, MainMenu->sizeHint().height() + MinH);
   FormResize();
   Dspl->Grf->RepaintPanel();
 }
+
+QSize TGDisplForm::MinChartSize() { return QSize(kMinClientWidth - kToolWidth, ToolButtonsBottom() + 2); }
 
 QSize TGDisplForm::sizeHint() const {
   return QSize(kClientWidth, MainMenu->sizeHint().height() + kClientHeight);

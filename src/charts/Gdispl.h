@@ -311,6 +311,10 @@ class TGDisplForm : public QWidget, public IDisplayWindow {
   QWidget* FrameWidget();
 
   static constexpr int32_t kToolWidth = 28;
+  // The narrowest client area.
+  static constexpr int32_t kMinClientWidth = 240;
+  // The plot panel in the smallest client area.
+  static QSize MinChartSize();
 
   // The size of a new window: a client area of 330 x 220 below the menu.
   QSize sizeHint() const override;

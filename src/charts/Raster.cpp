@@ -168,9 +168,38 @@ void TRaster::PageLayoutConstants() {
   const int32_t w = Canv.TextWidth("0");
   const int32_t h = Canv.TextHeight("M");
   ChartRect.Top = 3 * h / 2 + 4;
-  ChartRect.Bottom = ClientHeight() - 2 * h - 13;
+  ChartRect.Bottom = ChartBottomFor(ClientHeight(), h);
   ChartRect.Left = 7 * w + 1;
   ChartRect.Right = ClientWidth() - 30;
+  FitAxisLabels();
+}
+
+int32_t TRaster::ChartBottomFor(int32_t PanelHeight, int32_t h) {
+  // Below the chart: half a line, the X labels, 2 pixels, the X title and a
+  // pixel to spare.
+  return std::min(PanelHeight - 2 * h - 13, PanelHeight - (5 * h + 1) / 2 - 4);
+}
+
+void TRaster::FitAxisLabels() {
+  // The margins grow until the Y labels fit left of the chart and the end
+  // labels of the X axis fit under it (two rounds: the labels depend on the
+  // chart's size a little).
+  const int32_t minLeft = ChartRect.Left, maxRight = ChartRect.Right;
+  for (int round = 0; round < 2; ++round) {
+    Oy.FindParams(ChartRect, Canv);
+    Ox.FindParams(ChartRect, Canv);
+    int32_t widest = 0;
+    for (int32_t k = 0; k < Oy.Nd; ++k)
+      if (Oy.LblShow[static_cast<size_t>(k)])
+        widest = std::max(widest, Canv.TextWidth(Oy.LblTxt[static_cast<size_t>(k)]));
+    const int32_t first = Canv.TextWidth(Ox.LblTxt[0]);
+    const int32_t last = Canv.TextWidth(Ox.LblTxt[static_cast<size_t>(Ox.Nd - 1)]);
+    const int32_t left = std::max({minLeft, widest + 6, first / 2 + 2});
+    const int32_t right = std::min(maxRight, ClientWidth() - last / 2 - 2);
+    if (left == ChartRect.Left && right == ChartRect.Right) break;
+    ChartRect.Left = left;
+    ChartRect.Right = std::max(right, left + 2);
+  }
 }
 
 void TRaster::SetPaintPnl(int32_t lft, int32_t tp, int32_t wid, int32_t hei, TAlign al) {
@@ -481,6 +510,9 @@ void TRaster::PutTrace() {
   TTraces& tr = *GTraces;
   TracesToPixels(tr);
   SetVport(ClipPort);
+  // A full drawing is smooth; the running sweep's pieces are not (their
+  // inverting pen must erase exactly what it drew).
+  const TSmoothDrawing smooth(Canv);
   const int32_t n = std::min(tr.Count(), kMaxTraces);
   const int32_t order = tr.Count() == 1 ? 0 : tr.Postup;
   auto px = [&](int32_t j, int32_t k) {

@@ -84,6 +84,19 @@ class TLabelEdit : public QLineEdit {
   void keyReleaseEvent(QKeyEvent* event) override;
 };
 
+// Antialiased drawing on a canvas for its lifetime.
+class TSmoothDrawing {
+ public:
+  explicit TSmoothDrawing(TCanvas& c) : c_(c), was_(c.Smooth) { c.Smooth = true; }
+  ~TSmoothDrawing() { c_.Smooth = was_; }
+  TSmoothDrawing(const TSmoothDrawing&) = delete;
+  TSmoothDrawing& operator=(const TSmoothDrawing&) = delete;
+
+ private:
+  TCanvas& c_;
+  bool was_;
+};
+
 enum TVport { vpCely, vpRaster, vpSmith };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 using TZoom = int32_t;  // 0..4
@@ -143,6 +156,12 @@ class TRaster : public QWidget {
   int32_t ClientWidth() const { return width(); }
   int32_t ClientHeight() const { return height(); }
   void SetCanvasDefaults();
+  // The chart's bottom edge in a panel of this height, for text lines of
+  // height h: room for the X labels and the X title below it.
+  static int32_t ChartBottomFor(int32_t PanelHeight, int32_t h);
+  // Widens the chart's left and right margins so that the axis labels fit
+  // inside the panel.
+  void FitAxisLabels();
   void SetPaintPnl(int32_t lft, int32_t tp, int32_t wid, int32_t hei, TAlign al);
   bool CreateVports();
   void DestroyVports();

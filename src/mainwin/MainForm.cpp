@@ -423,9 +423,12 @@ TForm1::TCloseChoice TForm1::AskClose() {
 
   const std::string title = ApplicationTitle();
   if (MustTerminate) {
-    const int r = MessageBoxText("Terminating " + title +
-                                     "\r\n(Press Abort or Escape to terminate without saving setup)",
-                                 "", MsgKind::Confirmation, mbOK | mbAbort);
+    MessageRequest q;
+    q.text = "Terminating " + title + "\r\n(Press Abort or Escape to terminate without saving setup)";
+    q.kind = MsgKind::Confirmation;
+    q.buttons = mbOK | mbAbort;
+    q.escapeResult = mrAbort;  // as the text says
+    const int r = Dialogs().Message(q);
     return r == mrOk ? TCloseChoice::Save : TCloseChoice::NoSave;
   }
   if (WriteIni) {

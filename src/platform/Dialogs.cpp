@@ -54,16 +54,12 @@ int DefaultMessageResult(const MessageRequest& request) {
 int EscapeMessageResult(const MessageRequest& request) {
   unsigned b = request.buttons & ~mbHelp;
   if (b == 0) b = mbOK;
+  if (request.escapeResult != mrNone && (b & ButtonOfResult(request.escapeResult)))
+    return request.escapeResult;
   if (b & mbCancel) return mrCancel;
-  if (b & mbAbort) return mrAbort;
   if (b & mbNo) return mrNo;
-  int count = 0, only = mrNone;
-  for (int r : kShownOrder)
-    if (b & ButtonOfResult(r)) {
-      ++count;
-      only = r;
-    }
-  return count == 1 ? only : mrNone;
+  if (b & mbOK) return mrOk;
+  return mrNone;
 }
 
 int MessageBoxText(const std::string& text, const std::string& caption, MsgKind kind,

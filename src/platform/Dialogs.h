@@ -46,6 +46,9 @@ struct MessageRequest {
   unsigned buttons = mbOK;
   int defaultResult = mrNone;  // mrNone: the first button
   int helpTopic = 0;           // shown by the Help button; the box stays open
+  // What Escape answers in a box whose text gives Escape a meaning of its
+  // own (one of its buttons); mrNone: the usual rule.
+  int escapeResult = mrNone;
   // Optional captions for buttons: result number -> caption.
   std::vector<std::pair<int, std::string>> buttonCaptions;
 };
@@ -75,8 +78,7 @@ class IDialogs {
   virtual ~IDialogs() = default;
 
   // Modal message box; returns the modal result of the button pressed
-  // (Escape gives mrCancel when there is a Cancel button, else the result of
-  // the Abort, No or only button, as a Windows box does).
+  // (Escape answers as EscapeMessageResult says).
   virtual int Message(const MessageRequest& request) = 0;
 
   // Modal one-line input box. Returns mrOk (text holds the edit's text) or
@@ -138,8 +140,10 @@ IDialogs* SetDialogs(IDialogs* dialogs);
 // else OK, else Yes, else Retry when present, else the first button in the
 // order the box shows them (Yes, No, OK, Cancel, Abort, Retry, Ignore).
 int DefaultMessageResult(const MessageRequest& request);
-// What Escape answers: Cancel when there is a Cancel button, else Abort, else
-// No, else the only button; mrNone when Escape does nothing.
+// What Escape answers: the request's escapeResult when it names a button of
+// the box, else Cancel, else No, else OK; mrNone (Escape does nothing) in a
+// box with none of them, so that Escape never picks Abort, Retry, Ignore or
+// Yes by itself.
 int EscapeMessageResult(const MessageRequest& request);
 // The button bit of a modal result (0 for none).
 unsigned ButtonOfResult(int result);

@@ -86,6 +86,7 @@ int ScriptedDialogs::Message(const MessageRequest& request) {
   c.msgKind = request.kind;
   c.buttons = request.buttons;
   c.defaultResult = request.defaultResult;
+  c.escapeResult = EscapeMessageResult(request);
   c.helpTopic = request.helpTopic;
   c.buttonCaptions = request.buttonCaptions;
   if (messages_.empty()) {

@@ -45,6 +45,7 @@ class ScriptedDialogs : public IDialogs {
     MsgKind msgKind = MsgKind::Information;
     unsigned buttons = 0;
     int defaultResult = mrNone;
+    int escapeResult = mrNone;  // Message: what Escape would answer
     int helpTopic = 0;      // Message: its help topic; Help: the topic shown
     std::vector<std::pair<int, std::string>> buttonCaptions;
     NoteKind note = NoteKind::Wait;

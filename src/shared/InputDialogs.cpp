@@ -61,7 +61,10 @@ double AskRealScaled(const std::string& Prompt, double& Mult, char& Suffix, doub
     text = CommaToPoint(text);
     double value = 0;
     bool ok = StrictReal(text, value);
-    if (!ok && !text.empty()) {
+    // A text ending in a digit carries no suffix: when it is no number (as
+    // "1e400", beyond the range of reals) it is refused, not cut short.
+    const bool endsInDigit = !text.empty() && text.back() >= '0' && text.back() <= '9';
+    if (!ok && !text.empty() && !endsInDigit) {
       char letter = text.back();
       for (char c : text)
         if (IsSuffixLetter(c)) {

@@ -239,12 +239,14 @@ TEST(AxisLabels, HorizontalLabelsAreThinnedOut) {
   ax.FindParams(r, canv);
   ASSERT_EQ(ax.Nd, 6);
   EXPECT_EQ(ShownLabels(ax), (std::vector<std::string>{"0", "40000", "100000"}));
-  EXPECT_EQ(ax.LblPos[0], (TPoint{-3, 66}));
-  EXPECT_EQ(ax.LblPos[2], (TPoint{25, 66}));
-  EXPECT_EQ(ax.LblPos[5], (TPoint{82, 66}));
+  // The labels' top is the bottom of a 13-pixel Y label centred on the
+  // chart's bottom edge: 60 - 6 + 13.
+  EXPECT_EQ(ax.LblPos[0], (TPoint{-3, 67}));
+  EXPECT_EQ(ax.LblPos[2], (TPoint{25, 67}));
+  EXPECT_EQ(ax.LblPos[5], (TPoint{82, 67}));
   ax.Title = "Mag vs Points";
   ax.PlaceTitle(r, canv);
-  EXPECT_EQ(ax.NamePos, (TPoint{50 - 39, 66 + 13 + 2}));
+  EXPECT_EQ(ax.NamePos, (TPoint{50 - 39, 67 + 13 + 2}));
 }
 
 TEST(AxisLabels, VerticalLabelsAreThinnedOut) {

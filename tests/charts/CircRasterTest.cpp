@@ -24,7 +24,8 @@ TOsData Axis(const char* name, double lo, double hi, bool useDefault) {
 
 class CircTest : public ::testing::Test {
  protected:
-  CircTest() : owner_(std::make_unique<QWidget>()) { owner_->resize(1000, 700); }
+  // 725 pixels wide: the circle just fits the width as well as the height.
+  CircTest() : owner_(std::make_unique<QWidget>()) { owner_->resize(725, 700); }
 
   TRozne Ine(int zoom, double limit = 0.15) {
     TRozne i;

@@ -459,7 +459,8 @@ TEST_F(RasterTest, LimitLineOnTheChart) {
   TRaster* r = Make(Axis("Points", "", 0, 10), Axis("Mag", "", 0, 1), ine);
   const int y = r->Oy.Gtr(0.5);
   EXPECT_EQ(PixelColor(r->Canv.Image(), 500, y), clGreen);
-  EXPECT_EQ(PixelColor(r->Canv.Image(), 20, y), ColorToPlain(clWindow));  // clipped to the chart
+  // Clipped to the chart (left of it, between the label and the frame).
+  EXPECT_EQ(PixelColor(r->Canv.Image(), r->ChartRect.Left - 2, y), ColorToPlain(clWindow));
   r->LimLine.Pen.Style = psClear;
   r->RepaintPanel();
   EXPECT_NE(PixelColor(r->Canv.Image(), 500, y), clGreen);

@@ -196,6 +196,11 @@ TEST_F(MainFormTest, CloseDecisionTable) {
     } else {
       ASSERT_EQ(texts.size(), 1u);
       EXPECT_EQ(texts[0], r.question);
+      // Escape: "Terminating" says Abort; "Terminate ...?" keeps running (No),
+      // so Escape never ends the program without saving its setup.
+      const auto calls = dlg_.CallsOf(ScriptedDialogs::CallKind::Message);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].escapeResult, r.question == std::string(kTerminating) ? mrAbort : mrNo);
     }
     IniFile saved(SettingsDir() + "RvSim0.ini");
     EXPECT_EQ(saved.ReadString("RzTuStp1", "SetupInfo", "") == "AutoSetup", r.savesAuto);

@@ -54,6 +54,8 @@ TEST(DialogsButtons, DefaultAndEscapeResults) {
     int expectDefault;
     int expectEscape;
   };
+  // Escape answers Cancel, else No, else OK, else nothing: it never picks
+  // Abort, Retry, Ignore or Yes by itself.
   const Case cases[] = {
       {mbOK, mrNone, mrOk, mrOk},
       {mbOKCancel, mrNone, mrOk, mrCancel},
@@ -61,17 +63,41 @@ TEST(DialogsButtons, DefaultAndEscapeResults) {
       {mbYesNo, mrNone, mrYes, mrNo},
       {mbYesNo, mrNo, mrNo, mrNo},
       {mbYesNoCancel, mrNone, mrYes, mrCancel},
-      {mbAbortRetryIgnore, mrNone, mrRetry, mrAbort},
+      {mbYes | mbNo | mbAbort, mrNone, mrYes, mrNo},  // "Terminate ...?"
+      {mbOK | mbAbort, mrNone, mrOk, mrOk},
+      {mbAbortRetryIgnore, mrNone, mrRetry, mrNone},
       {mbRetry | mbIgnore, mrNone, mrRetry, mrNone},
       {mbRetry | mbCancel, mrNone, mrRetry, mrCancel},
       {mbYesNo, mrOk, mrYes, mrNo},  // a default that is no button of the box
-      {mbIgnore | mbHelp, mrNone, mrIgnore, mrIgnore},
+      {mbIgnore | mbHelp, mrNone, mrIgnore, mrNone},
+      {mbYes | mbHelp, mrNone, mrYes, mrNone},
+      {mbOK | mbHelp, mrNone, mrOk, mrOk},
       {0, mrNone, mrOk, mrOk},  // no buttons: the box shows OK
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " default " << c.def);
     EXPECT_EQ(DefaultMessageResult(Box(c.buttons, c.def)), c.expectDefault);
     EXPECT_EQ(EscapeMessageResult(Box(c.buttons, c.def)), c.expectEscape);
+  }
+}
+
+TEST(DialogsButtons, EscapeNamedByTheBoxItself) {
+  struct Case {
+    unsigned buttons;
+    int escape;  // the request's own meaning of Escape
+    int expect;
+  };
+  const Case cases[] = {
+      {mbOK | mbAbort, mrAbort, mrAbort},  // "Press Abort or Escape ..."
+      {mbAbortRetryIgnore, mrIgnore, mrIgnore},
+      {mbYesNo, mrCancel, mrNo},  // no such button: the usual rule
+      {mbRetry | mbIgnore, mrAbort, mrNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " escape " << c.escape);
+    MessageRequest r = Box(c.buttons, mrNone);
+    r.escapeResult = c.escape;
+    EXPECT_EQ(EscapeMessageResult(r), c.expect);
   }
 }
 
@@ -250,7 +276,10 @@ TEST(QtDialogs, EscapeAndCustomCaptions) {
     unsigned buttons;
     int expect;
   };
-  const Case cases[] = {{mbYesNoCancel, mrCancel}, {mbYesNo, mrNo}, {mbAbortRetryIgnore, mrAbort}};
+  const Case cases[] = {{mbYesNoCancel, mrCancel},
+                        {mbYesNo, mrNo},
+                        {mbYes | mbNo | mbAbort, mrNo},
+                        {mbOK | mbAbort, mrOk}};
   RecordingQtDialogs qt;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buttons);
@@ -261,7 +290,7 @@ TEST(QtDialogs, EscapeAndCustomCaptions) {
     EXPECT_EQ(qt.Message(Box(c.buttons)), c.expect);
   }
 
-  // Escape does nothing in a box with neither Cancel, Abort nor No.
+  // Escape does nothing in a box with neither Cancel, No nor OK.
   MessageRequest r = Box(mbRetry | mbIgnore);
   r.buttonCaptions = {{mrRetry, "Try &again"}};
   QString retryCaption;

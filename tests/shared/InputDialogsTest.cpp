@@ -118,6 +118,11 @@ TEST(InputRealScaled, SuffixesAndBadTexts) {
       {"", false, 0, 0, 0},
       {"abc", false, 0, 0, 0},
       {"A", false, 0, 0, 0},  // autoscale only with its own prompt
+      // Beyond the range of reals: refused, not read as "1e40".
+      {"1e400", false, 0, 0, 0},
+      {"-1e309", false, 0, 0, 0},
+      {"1e308k", false, 0, 0, 0},  // finite only before the multiplier
+      {"1e38", true, 1e38, 1e12, 'T'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
