@@ -16,6 +16,7 @@
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/QtText.h"
+#include "shared/ByteOrder.h"
 #include "shared/DbgForm.h"
 #include "shared/DlgComPort.h"
 #include "shared/Format.h"
@@ -51,11 +52,8 @@ void DbgLine(const std::string& s) {
   if (TDbgForm* d = DbgForm()) d->Zapis(s);
 }
 
-uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t BigEndian32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
+uint16_t BigEndian16(const uint8_t* p) { return byteorder::GetBE<uint16_t>(p); }
+uint32_t BigEndian32(const uint8_t* p) { return byteorder::GetBE<uint32_t>(p); }
 
 // The result of an exchange whose reply must have exactly Want bytes.
 int FixedLengthResult(int Result, int Got, int Want, uint8_t Code) {
@@ -177,7 +175,8 @@ int SendChunkSize(int N) {
   if (CommandDisabled(kCodeChunkSize)) return CmdResultDisabled;
   if (IsSimBuild()) return CmdResultOk;
   const int n = ClampInt(1, N, kMaxChunkSize);
-  const uint8_t data[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8)};
+  uint8_t data[2];
+  byteorder::PutLE(data, static_cast<uint16_t>(n));
   int len = kChunkSizeReplyLen;
   int r = ExecCommandPaused(kCodeChunkSize, data, 2, len, rpData, kChunkMs, false);
   r = FixedLengthResult(r, len, kChunkSizeReplyLen, kCodeChunkSize);

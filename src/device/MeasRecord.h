@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/RecordFields.h"
 #include "shared/Types.h"
 
 // One measurement of a unit: the raw record as it arrives (at most 31 bytes,
@@ -71,6 +72,45 @@ constexpr int MerRecordLength(uint8_t status) {
   if (status & MerStat::Tuner) len += 8;
   return len;
 }
+
+// The values of one raw record. The status byte decides which blocks are
+// written: the device data block with bit 2; after it the sample index when
+// bits 0-1 are not 0, else the reflected power mantissa when bit 6 is set;
+// the tuner block with bit 4. Values of blocks that are not written are
+// ignored.
+struct TMerValues {
+  uint8_t Status = 0;
+  uint8_t ErrByte = 0;
+  uint16_t PincMant = 0;  // incident power mantissa
+  uint8_t PincExp = 10;   // incident power exponent byte: W = mantissa * 10^(PincExp - 10)
+  int16_t Temp10 = 0;     // temperature, 0.1 degrees C
+  uint8_t PrflExp = 10;   // reflected power exponent byte (used with bit 6)
+  int16_t RhoMRe = 0, RhoMIm = 0;  // measured reflection x 4096
+  int32_t Fre = 0;                 // frequency, 10 Hz units
+  int16_t RhoZRe = 0, RhoZIm = 0;  // load-side reflection x 4096
+  uint16_t SampleIndex = 0;        // with bit 2 and a sample marker
+  uint16_t PrflMant = 0;           // with bit 2, bit 6 and no sample marker
+  TMotPos StubPos{};               // with bit 4: stub positions, motor steps
+  uint8_t MotStat1 = 0, MotStat2 = 0;
+
+  // The record's fields after the status byte that decides them; the
+  // checksum is not a field.
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(r.Status);
+    if (r.Status & MerStat::DevData) {
+      f(r.ErrByte, recfields::BigEndian(r.PincMant), r.PincExp, r.Temp10, r.PrflExp, r.RhoMRe,
+        r.RhoMIm, r.Fre, r.RhoZRe, r.RhoZIm);
+      if ((r.Status & MerStat::SampleMask) != 0)
+        f(r.SampleIndex);
+      else if (r.Status & MerStat::PwrRefl)
+        f(r.PrflMant);
+    }
+    if (r.Status & MerStat::Tuner) f(r.StubPos, r.MotStat1, r.MotStat2);
+  }
+};
+
+
 
 // Four doubles, one per reflection channel 1..4.
 using TRflKanD = std::array<double, 4>;

@@ -2,44 +2,12 @@
 
 #include <cmath>
 
-#include "device/RzRecords.h"
 #include "shared/Numeric.h"
 
 int EncodeMerData(const TMerValues& v, TMerObjekt& Mo) {
-  using namespace rzbytes;
   Mo.fill(0);
   uint8_t* p = Mo.data();
-  int k = 0;
-  p[k++] = v.Status;
-  if (v.Status & MerStat::DevData) {
-    p[1] = v.ErrByte;
-    p[2] = static_cast<uint8_t>(v.PincMant >> 8);  // high byte first
-    p[3] = static_cast<uint8_t>(v.PincMant & 0xFF);
-    p[4] = v.PincExp;
-    PutI16(p + 5, v.Temp10);
-    p[7] = v.PrflExp;
-    PutI16(p + 8, v.RhoMRe);
-    PutI16(p + 10, v.RhoMIm);
-    PutI32(p + 12, v.Fre);
-    PutI16(p + 16, v.RhoZRe);
-    PutI16(p + 18, v.RhoZIm);
-    k = 20;
-    if ((v.Status & MerStat::SampleMask) != 0) {
-      PutU16(p + k, v.SampleIndex);
-      k += 2;
-    } else if (v.Status & MerStat::PwrRefl) {
-      PutU16(p + k, v.PrflMant);
-      k += 2;
-    }
-  }
-  if (v.Status & MerStat::Tuner) {
-    for (int16_t pos : v.StubPos) {
-      PutI16(p + k, pos);
-      k += 2;
-    }
-    p[k++] = v.MotStat1;
-    p[k++] = v.MotStat2;
-  }
+  int k = static_cast<int>(recfields::EncodeFields(v, p));
   uint32_t sum = 0;
   for (int i = 0; i < k; ++i) sum += p[i];
   p[k++] = static_cast<uint8_t>(sum & 0xFF);

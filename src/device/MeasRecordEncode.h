@@ -6,29 +6,8 @@
 #include "shared/Types.h"
 
 // Building raw measurement records (the layout is described in
-// MeasRecord.h): used by the stand-in unit and by the simulation build's
-// model of a unit.
-
-// The values of one raw record. The status byte decides which blocks are
-// written: the device data block with bit 2; after it the sample index when
-// bits 0-1 are not 0, else the reflected power mantissa when bit 6 is set;
-// the tuner block with bit 4. Values of blocks that are not written are
-// ignored.
-struct TMerValues {
-  uint8_t Status = 0;
-  uint8_t ErrByte = 0;
-  uint16_t PincMant = 0;  // incident power mantissa
-  uint8_t PincExp = 10;   // incident power exponent byte: W = mantissa * 10^(PincExp - 10)
-  int16_t Temp10 = 0;     // temperature, 0.1 degrees C
-  uint8_t PrflExp = 10;   // reflected power exponent byte (used with bit 6)
-  int16_t RhoMRe = 0, RhoMIm = 0;  // measured reflection x 4096
-  int32_t Fre = 0;                 // frequency, 10 Hz units
-  int16_t RhoZRe = 0, RhoZIm = 0;  // load-side reflection x 4096
-  uint16_t SampleIndex = 0;        // with bit 2 and a sample marker
-  uint16_t PrflMant = 0;           // with bit 2, bit 6 and no sample marker
-  TMotPos StubPos{};               // with bit 4: stub positions, motor steps
-  uint8_t MotStat1 = 0, MotStat2 = 0;
-};
+// MeasRecord.h, the fields listed once by TMerValues): used by the stand-in
+// unit and by the simulation build's model of a unit.
 
 // Writes the record of v to the front of Mo, checksum last, the rest of Mo
 // zero. Returns the record's length (MerRecordLength(v.Status)).

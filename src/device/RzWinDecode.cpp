@@ -60,7 +60,6 @@ class StringSink : public ITextSink {
 // ---- decoding -------------------------------------------------------------------
 
 bool TRzWin::DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live) {
-  using namespace rzbytes;
   // Work on a copy: a rejected record must leave the results exactly as they
   // were, so no panel ever shows flags of a corrupt record.
   THresults r = Vysl;
@@ -93,20 +92,20 @@ bool TRzWin::DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live) {
   r.FrePast = (st & MerStat::FreOut) != 0;
   if (!ok) return false;
 
-  const uint8_t* p = Mo.data();
+  const TMerValues v = recfields::DecodeFields<TMerValues>(Mo.data());
   Nmo = 1;
   if (r.je_rz && r.rz_ok) {
-    r.Pinc = (p[2] * 256.0 + p[3]) * PowerScale(p[4]);
-    r.Temp = GetI16(p + 5) / 10.0;
-    r.Rho_m = {GetI16(p + 8) / 4096.0, GetI16(p + 10) / 4096.0};
-    r.Fre = GetI32(p + 12);
-    r.Rho_z = {GetI16(p + 16) / 4096.0, GetI16(p + 18) / 4096.0};
+    r.Pinc = v.PincMant * PowerScale(v.PincExp);
+    r.Temp = v.Temp10 / 10.0;
+    r.Rho_m = {v.RhoMRe / 4096.0, v.RhoMIm / 4096.0};
+    r.Fre = v.Fre;
+    r.Rho_z = {v.RhoZRe / 4096.0, v.RhoZIm / 4096.0};
     Nmo = 20;
     if (r.je_jx) {
-      r.jx = GetU16(p + 20);
+      r.jx = v.SampleIndex;
       Nmo = 22;
     } else if (r.je_prfl) {
-      r.Prfl = GetU16(p + 20) * PowerScale(p[7]);
+      r.Prfl = v.PrflMant * PowerScale(v.PrflExp);
       Nmo = 22;
     }
     r.FreD = 10.0 * r.Fre;
@@ -138,12 +137,12 @@ bool TRzWin::DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live) {
     // (results file, display refill) must not put old positions back.
     if (live) {
       TTunerState& ts = Tuner();
-      const uint8_t ms1 = p[Nmo + 6], ms2 = p[Nmo + 7];
-      ts.MotFlags[1] = ms1;
+      const uint8_t ms2 = v.MotStat2;
+      ts.MotFlags[1] = v.MotStat1;
       ts.MotFlags[2] = ms2;
       ts.MotFlags[3] = ms2 & 7;
       TMotPos& pos = (ms2 & 0x80) ? ts.PrevPos : ts.StubPos;
-      for (int i = 0; i < 3; ++i) pos[static_cast<size_t>(i)] = GetI16(p + Nmo + 2 * i);
+      pos = v.StubPos;
     }
     Nmo += 8;
   }

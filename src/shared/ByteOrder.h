@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-// Little-endian numbers at any byte position, as the unit stores and sends
-// its records. On a little-endian host the bytes are the number's own;
-// elsewhere they are assembled byte by byte.
+// Numbers at any byte position: little-endian, as the unit stores and sends
+// its records, and big-endian for the few fields sent high byte first. On a
+// host of the same order the bytes are the number's own; otherwise they are
+// assembled byte by byte. The programs' only byte-order code.
 namespace byteorder {
 
 template <typename T>
@@ -26,6 +27,27 @@ template <typename T>
 inline void PutLE(uint8_t* p, T v) {
   const auto b = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
   if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, b.data(), sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) p[i] = b[sizeof(T) - 1 - i];
+  }
+}
+
+template <typename T>
+inline T GetBE(const uint8_t* p) {
+  std::array<uint8_t, sizeof(T)> b;
+  if constexpr (std::endian::native == std::endian::big) {
+    std::memcpy(b.data(), p, sizeof(T));
+  } else {
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
+  }
+  return std::bit_cast<T>(b);
+}
+
+template <typename T>
+inline void PutBE(uint8_t* p, T v) {
+  const auto b = std::bit_cast<std::array<uint8_t, sizeof(T)>>(v);
+  if constexpr (std::endian::native == std::endian::big) {
     std::memcpy(p, b.data(), sizeof(T));
   } else {
     for (size_t i = 0; i < sizeof(T); ++i) p[i] = b[sizeof(T) - 1 - i];

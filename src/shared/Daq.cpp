@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/BuildKind.h"
+#include "shared/ByteOrder.h"
 #include "shared/TextFormat.h"
 
 void TDaqRange::Encode(uint8_t* out) const { recfields::EncodeFields(*this, out); }
@@ -21,10 +22,8 @@ std::array<uint8_t, TDaq::kSimSize> TDaq::SimulatedSettings() {
     b[1] = static_cast<uint8_t>(ch);
     b[2] = kRangeCount - 1;
     b[3] = 1;
-    b[4] = 0;  // offset 0
-    b[5] = 0;
-    b[6] = 2047 & 0xFF;  // full scale 2047
-    b[7] = 2047 >> 8;
+    byteorder::PutLE<int16_t>(b + 4, 0);      // offset 0
+    byteorder::PutLE<uint16_t>(b + 6, 2047);  // full scale 2047
     b[8] = detector ? 4 : temperature ? 16 : 0;
   }
   return s;

@@ -18,6 +18,7 @@
 //   static void FieldList(Self& r, Fields& f) {
 //     f(r.Waveform, r.Span,     // numbers: their own size, little-endian
 //       Text(r.Name),           // short string: length byte, 32 characters
+//       BigEndian(r.Mant),      // a number sent high byte first
 //       r.Spare);               // arrays: element after element
 //   }
 //
@@ -40,6 +41,16 @@ TText<S> Text(S& s, size_t chars = kShortStrChars) {
   return {s, chars};
 }
 
+// A number field sent high byte first.
+template <class N>
+struct TBigEndian {
+  N& Value;
+};
+template <class N>
+TBigEndian<N> BigEndian(N& v) {
+  return {v};
+}
+
 template <class T>
 struct TIsStdArray : std::false_type {};
 template <class T, size_t N>
@@ -48,6 +59,10 @@ template <class T>
 struct TIsText : std::false_type {};
 template <class S>
 struct TIsText<TText<S>> : std::true_type {};
+template <class T>
+struct TIsBigEndian : std::false_type {};
+template <class N>
+struct TIsBigEndian<TBigEndian<N>> : std::true_type {};
 
 // Arrays of bytes are copied whole.
 template <class T>
@@ -80,6 +95,11 @@ class TFieldCoder {
     using U = std::remove_const_t<T>;
     if constexpr (TIsText<U>::value) {
       Text(v.Str, v.Chars);
+    } else if constexpr (TIsBigEndian<U>::value) {
+      using N = std::remove_const_t<std::remove_reference_t<decltype(v.Value)>>;
+      if constexpr (Dir == TFieldDir::Decode) v.Value = byteorder::GetBE<N>(p_ + o_);
+      if constexpr (Dir == TFieldDir::Encode) byteorder::PutBE(p_ + o_, v.Value);
+      o_ += sizeof(N);
     } else if constexpr (TIsByteArray<U>::value) {
       Bytes(v.data(), v.size());
     } else if constexpr (TIsStdArray<U>::value) {

@@ -719,3 +719,17 @@ TEST_F(MeasRecordTest, AboutAndSaveTextInfo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasRecordFields, TheFieldListSpansTheRecordLengthOfEveryStatusByte) {
+  for (int st = 0; st < 256; ++st) {
+    TMerValues v;
+    v.Status = static_cast<uint8_t>(st);
+    recfields::TFieldSizer f;
+    TMerValues::FieldList(v, f);
+    EXPECT_EQ(static_cast<int>(f.Offset()) + 1, MerRecordLength(v.Status)) << "status " << st;
+  }
+}
+
+}  // namespace

@@ -95,6 +95,32 @@ TEST(RecordFields, DecodingLimitsTextLengthsAndReadsAnyNonZeroBoolAsTrue) {
   EXPECT_EQ(s.Tag, "xxxx");
 }
 
+// Numbers of either byte order.
+struct TMixed {
+  uint16_t Be = 0;
+  uint16_t Le = 0;
+  int32_t Be32 = 0;
+  template <class Self, class Fields>
+  static void FieldList(Self& r, Fields& f) {
+    f(recfields::BigEndian(r.Be), r.Le, recfields::BigEndian(r.Be32));
+  }
+};
+
+TEST(RecordFields, BigEndianFieldsGoHighByteFirst) {
+  TMixed m;
+  m.Be = 0x1234;
+  m.Le = 0x1234;
+  m.Be32 = -2;
+  uint8_t buf[8] = {};
+  ASSERT_EQ(recfields::EncodeFields(m, buf), size_t{8});
+  EXPECT_EQ(std::vector<uint8_t>(buf, buf + 8),
+            (std::vector<uint8_t>{0x12, 0x34, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFE}));
+  const TMixed back = recfields::DecodeFields<TMixed>(buf);
+  EXPECT_EQ(back.Be, 0x1234);
+  EXPECT_EQ(back.Le, 0x1234);
+  EXPECT_EQ(back.Be32, -2);
+}
+
 TEST(RecordFields, SharedRecordsListsMatchTheirSizes) {
   EXPECT_EQ(recfields::FieldsSize<TDaqRange>(), TDaqRange::kSize);
   EXPECT_EQ(recfields::FieldsSize<TRectif>(), TRectif::kSize);
