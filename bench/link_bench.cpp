@@ -40,15 +40,16 @@ void BM_ReceiveMeasRecords(benchmark::State& state) {
   for (uint8_t b : record) wire += b == 128 ? 2 : 1;
   link.Unit().StartRecordStream(record);
   // Sync to the stream first.
+  std::vector<uint8_t> rx(kRxBufSize);
   int32_t len = 0;
   uint8_t end = 0;
-  for (int i = 0; i < 100; ++i) ReceiveFrame(link.Port(), 0, RxBuf, len, 1000, end);
+  for (int i = 0; i < 100; ++i) ReceiveFrame(link.Port(), 0, rx.data(), len, 1000, end);
 
   int64_t records = 0, bad = 0;
   const double thr0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   const double proc0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
-    const bool ok = ReceiveFrame(link.Port(), 0, RxBuf, len, 1000, end);
+    const bool ok = ReceiveFrame(link.Port(), 0, rx.data(), len, 1000, end);
     if (!ok || end != kCodeMeasRecord || len != 31) ++bad;
     ++records;
   }

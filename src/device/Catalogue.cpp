@@ -1,403 +1,235 @@
+// The commands of the catalogue as routines of the unit link: each builds its
+// request, says what its reply does and what the simulated unit answers.
+
 #include "device/Catalogue.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <utility>
 
-#include "device/MeasTimeout.h"
-#include "device/RzCommands.h"
 #include "device/RzWin.h"
-#include "device/Sweeps.h"
-#include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
-#include "device/TunerState.h"
 #include "device/UnitEvents.h"
-#include "device/UnitTables.h"
-#include "platform/BuildKind.h"
-#include "platform/QtText.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "shared/ByteOrder.h"
 #include "shared/DbgForm.h"
-#include "shared/DlgComPort.h"
 #include "shared/Format.h"
-#include "shared/Framing.h"
 #include "shared/Numeric.h"
-#include "shared/Serial232.h"
 #include "shared/TextFormat.h"
 
 namespace {
 
 constexpr int kUnit = 1;  // the unit the link works on
-
-// Time-outs of the replies, ms.
-constexpr int kAckMs = 3000;
-constexpr int kMemReadMs = 5000;
-constexpr int kChunkMs = 1000;
-constexpr int kVersionWordMs = 5000;
-constexpr int kVersionTextMs = 3000;
-constexpr int kResetMs = 15000;
 constexpr int kTunerInfoHushMs = 10000;
-constexpr int kTunerInfoMs = 5000;
-constexpr int kMeasTout = -1;  // the time-out computed from the waveform setup
 
-bool g_devInfoRead = false;
-uint8_t g_tro = 0;
-
-ComPortDialogRunner& DialogRunner() {
-  static ComPortDialogRunner runner;
-  return runner;
-}
+using byteorder::GetBE;
+constexpr TCmdResult kOk = TCmdResult::Ok;
+constexpr TCmdResult kFail = TCmdResult::Fail;
 
 void DbgLine(const std::string& s) {
   if (TDbgForm* d = DbgForm()) d->Zapis(s);
 }
 
-uint16_t BigEndian16(const uint8_t* p) { return byteorder::GetBE<uint16_t>(p); }
-uint32_t BigEndian32(const uint8_t* p) { return byteorder::GetBE<uint32_t>(p); }
-
-// The result of an exchange whose reply must have exactly Want bytes.
-int FixedLengthResult(int Result, int Got, int Want, uint8_t Code) {
-  if (Result != CmdResultOk) return Result;
-  if (Got == Want) return CmdResultOk;
-  DbgLine(Fmt("Command %d: reply of %d bytes, %d expected", {Code, Got, Want}));
-  return CmdResultFail;
+// A declared command whose time-out is that of a motor move.
+TCommand WithTimeout(const TCommand& Cmd, int TimeoutMs) {
+  TCommand c = Cmd;
+  c.TimeoutMs = TimeoutMs;
+  return c;
 }
-
-// Paused, bare code, a reply of Want bytes.
-int PausedRead(uint8_t Code, int Want, int TimeoutMs) {
-  int len = Want;
-  const int r = ExecCommandPaused(Code, nullptr, 0, len, rpData, TimeoutMs, false);
-  return FixedLengthResult(r, len, Want, Code);
-}
-
-// Paused, a text request, a reply of Want bytes.
-int PausedTextRead(uint8_t Code, const std::string& Text, int Want, int TimeoutMs) {
-  int len = Want;
-  const int r = ExecCommandPaused(Code, Text, len, rpData, TimeoutMs, false);
-  return FixedLengthResult(r, len, Want, Code);
-}
-
-// Not paused (the unit is stopped already), bare code, a reply of Want bytes.
-int PlainRead(uint8_t Code, int Want, int TimeoutMs) {
-  int len = Want;
-  const int r = ExchangeCommand(Code, nullptr, 0, len, rpData, TimeoutMs);
-  return FixedLengthResult(r, len, Want, Code);
-}
-
-// Paused, a text request, acknowledged.
-int PausedAck(uint8_t Code, const std::string& Text, int TimeoutMs, bool Wait) {
-  int len = 0;
-  return ExecCommandPaused(Code, Text, len, rpAck, TimeoutMs, Wait);
-}
-
-// Paused, a text request, nothing awaited.
-int PausedNoReply(uint8_t Code, const std::string& Text, bool Wait) {
-  int len = 0;
-  return ExecCommandPaused(Code, Text, len, rpNone, kMeasTout, Wait);
-}
-
-bool DecodeVarPar(TVarPar& Out) {
-  const std::optional<TVarPar> v = TVarPar::Decode(RxBuf, TVarPar::kSize);
-  if (!v) return false;
-  Out = *v;
-  return true;
-}
-
-// The variable parameters read back after a setup command.
-int ReadBack(TVarPar& Out) { return ReadBlock64(Out); }
-
-void CounterLamp() {
-  emit UnitEvents().CounterLampChanged(RzWinObj().VarPar.IsCntOn != 0);
-}
-
-// The window CheckConnection shows when the unit does not answer.
-int RunComPortDialog(int TestResult) { return RunComPortAttemptDialog(TestResult); }
-
-// The catalogue as the device object's command layer.
-class TCatalogueCommands : public IRzCommands {
- public:
-  int StartStopUnit(int& mode, int timeoutMs, bool store) override {
-    return ::StartStopUnit(mode, timeoutMs, store);
-  }
-  int SendSamplingSetup(bool wait, int timeoutMs) override {
-    return ::SendSamplingSetup(wait, timeoutMs);
-  }
-  int SendFrequencyParam(int code, int32_t value, bool wait) override {
-    return ::SendFrequencyParam(code, value, wait);
-  }
-  int SendCounterSetup(int32_t tcountUs, bool on, bool wait) override {
-    return ::SendCounterSetup(tcountUs, on, wait);
-  }
-  int SendAveraging(uint16_t vrpt, uint16_t trpt, bool wait) override {
-    return ::SendAveraging(vrpt, trpt, wait);
-  }
-  int SendTxTiming(int kind, const TMeaStp& timing, bool wait) override {
-    return ::SendTxTiming(kind, timing, wait);
-  }
-  int SendMotRefreshMs(int periodMs) override { return ::SendMotRefreshMs(periodMs); }
-  int SendAutotuneParams(int target, int toler, int skip, bool waitRF, int smooth,
-                         int delay) override {
-    return ::SendAutotuneParams(target, toler, skip, waitRF, smooth, delay);
-  }
-  int SendAutotuneMode(int mode) override { return ::SendAutotuneMode(mode); }
-  int SendAutotuneOnOff(bool on) override { return ::SendAutotuneOnOff(on); }
-  int SendTsoCommand(int value) override { return ::SendTsoCommand(value); }
-};
 
 }  // namespace
 
 // ---- connection and line -------------------------------------------------------
 
-void SetComPortDialogRunner(ComPortDialogRunner Runner) { DialogRunner() = std::move(Runner); }
-
-int CheckConnection() {
-  if (IsSimBuild()) return 1;
-  if (DeviceStartStop(true, rmStop, kMeasTout, true) == CmdResultAborted) return CmdResultAborted;
-  T232Purge(SerialPort);
-  const int test = TestConnection(SerialPort);
-  if (test == 0) return 1;
-  DbgLine(Fmt("Connection test failed (%d)", {test}));
-  // The port is opened again with its own settings before the user sees it.
-  const int port = SerialPort.PortNum, baud = SerialPort.BaudIdx, parity = SerialPort.Parity;
-  const TSerialTimeouts usb = SerialPort.UsbTimeouts, rs = SerialPort.RsTimeouts;
-  T232Open(SerialPort, port, baud, usb, rs, parity);
-  const ComPortDialogRunner& runner = DialogRunner();
-  return runner ? runner(test) : RunComPortDialog(test);
-}
-
-bool CheckConnectionMsg(std::string& Msg) {
-  if (CheckConnection() == 1) return true;
-  Msg = "RS232 connection not detected.";
-  return false;
-}
-
-int SendChunkSize(int N) {
-  if (CommandDisabled(kCodeChunkSize)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
+TCmdResult TUnitLink::SendChunkSize(int N) {
   const int n = ClampInt(1, N, kMaxChunkSize);
-  uint8_t data[2];
-  byteorder::PutLE(data, static_cast<uint16_t>(n));
-  int len = kChunkSizeReplyLen;
-  int r = ExecCommandPaused(kCodeChunkSize, data, 2, len, rpData, kChunkMs, false);
-  r = FixedLengthResult(r, len, kChunkSizeReplyLen, kCodeChunkSize);
-  if (r != CmdResultOk) return r;
-  return BigEndian16(RxBuf) == n ? CmdResultOk : CmdResultFail;
+  TBytes request(2);
+  byteorder::PutLE(request.data(), static_cast<uint16_t>(n));
+  return Run({.Cmd = Cmd::ChunkSize, .Request = request,
+              .OnReply = [n](const TReply& a) {
+                return GetBE<uint16_t>(a.Data.data()) == n ? kOk : kFail;
+              }});
 }
 
-int SendPing(uint8_t& B) {
-  if (CommandDisabled(kCodePing)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedTextRead(kCodePing, Fmt("PNG %d\r\n", {B}), 1, kMeasTout);
-  if (r != CmdResultOk) return r;
-  if (RxBuf[0] == B) return CmdResultOk;
-  B = RxBuf[0];
-  return 2;
+TCmdResult TUnitLink::SendPing(uint8_t& B) {
+  return Run({.Cmd = Cmd::Ping, .Request = TextBytes(Fmt("PNG %d\r\n", {B})),
+              .OnReply = [&B](const TReply& a) {
+                if (a.Data[0] == B) return kOk;
+                B = a.Data[0];
+                return TCmdResult::Differs;
+              }});
 }
 
-int ReadServerVersion() {
-  if (CommandDisabled(kCodeVersionWord)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  TRzWin& rz = RzWinObj();
-  int r = PausedRead(kCodeVersionWord, kVersionWordReplyLen, kVersionWordMs);
-  if (r != CmdResultOk) return r;
-  const uint16_t w = BigEndian16(RxBuf);
-  rz.SrvVerNum = static_cast<uint16_t>(w & 0x7FFF);
-  rz.IdFail = (w & 0x8000) != 0;
-
+TCmdResult TUnitLink::ReadServerVersion() {
+  TRzWin& rz = session_.Rz;
+  const TCmdResult r = Run({.Cmd = Cmd::VersionWord, .OnReply = [&rz](const TReply& a) {
+                              const uint16_t w = GetBE<uint16_t>(a.Data.data());
+                              rz.SrvVerNum = static_cast<uint16_t>(w & 0x7FFF);
+                              rz.IdFail = (w & 0x8000) != 0;
+                              return kOk;
+                            }});
+  if (r != kOk) return r;
   // The text may have any length the receive buffer holds.
-  int len = 0;
-  r = ExecCommandPaused(kCodeVersionText, nullptr, 0, len, rpData, kVersionTextMs, false);
-  if (r != CmdResultOk) return r;
-  const int n = std::clamp(len, 0, kRxBufSize);
-  rz.SrvInfo.assign(reinterpret_cast<const char*>(RxBuf), static_cast<size_t>(n));
-  return CmdResultOk;
+  return Run({.Cmd = Cmd::VersionText, .OnReply = [&rz](const TReply& a) {
+                rz.SrvInfo.assign(a.Data.begin(), a.Data.end());
+                return kOk;
+              }});
 }
 
-int ReadDeviceInfo() {
-  if (CommandDisabled(kCodeDevInfo)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
-  if (IsSimBuild()) {
-    TDevInfo d;
-    d.DeviceName = "\tSimulated";
-    d.Enabled = 1;
-    d.RngTabIdx = TDaq::kRangeCount;
-    d.Range = TDaqRange{};
-    d.LoRange = 0;
-    d.HiRange = TDaq::kRangeCount - 1;
-    d.Settings = TDaq::SimulatedSettings();
-    rz.DevInfo = d;
-    return CmdResultOk;
-  }
-  const int r = PausedRead(kCodeDevInfo, static_cast<int>(TDevInfo::kSize), kMeasTout);
-  std::optional<TDevInfo> d;
-  if (r == CmdResultOk) d = TDevInfo::Decode(RxBuf, TDevInfo::kSize);
-  if (!d) {
-    rz.DevInfo.DeviceName = kDevInfoFailName;
-    return r != CmdResultOk ? r : CmdResultFail;
-  }
-  rz.DevInfo = *d;
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadDeviceInfo() {
+  TRzWin& rz = session_.Rz;
+  const TCmdResult r =
+      Run({.Cmd = Cmd::DevInfo,
+           .OnReply = [&rz](const TReply& a) {
+             const std::optional<TDevInfo> d = TDevInfo::Decode(a.Data.data(), a.Data.size());
+             if (!d) return kFail;
+             rz.DevInfo = *d;
+             return kOk;
+           },
+           .Simulated = [&rz] {
+             TDevInfo d;
+             d.DeviceName = "\tSimulated";
+             d.Enabled = 1;
+             d.RngTabIdx = TDaq::kRangeCount;
+             d.Range = TDaqRange{};
+             d.LoRange = 0;
+             d.HiRange = TDaq::kRangeCount - 1;
+             d.Settings = TDaq::SimulatedSettings();
+             rz.DevInfo = d;
+             return kOk;
+           }});
+  if (r != kOk && r != TCmdResult::Disabled) rz.DevInfo.DeviceName = kDevInfoFailName;
+  return r;
 }
 
-int SelectDeviceInfo() {
-  if (CommandDisabled(kCodeDevInfoSelect)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
+TCmdResult TUnitLink::SelectDeviceInfo() {
+  TRzWin& rz = session_.Rz;
   TDaqRange range = rz.DevInfo.Range;
-  if (!IsSimBuild()) {
-    const int r = PausedRead(kCodeDevInfoSelect, kDevInfoSelectReplyLen, kMeasTout);
-    if (r != CmdResultOk) return r;
-    range = TDaqRange::Decode(RxBuf);
-  }
+  const TCmdResult r = Run({.Cmd = Cmd::DevInfoSelect, .OnReply = [&range](const TReply& a) {
+                              range = TDaqRange::Decode(a.Data.data());
+                              return kOk;
+                            }});
+  if (r != kOk) return r;
   rz.DevInfo.ToDaq(rz.Dq);
   rz.Dq.Range = range;
   if (rz.Dq.RngTabIdx > 0) rz.Dq.Range.ComRng = static_cast<uint8_t>(rz.Dq.RngTabIdx - 1);
-  g_devInfoRead = true;
-  return CmdResultOk;
+  session_.DevInfoRead = true;
+  return kOk;
 }
 
-bool DeviceInfoRead() { return g_devInfoRead; }
+bool TUnitLink::DeviceInfoRead() const { return session_.DevInfoRead; }
 
-int ReadVersionWords(uint16_t& W1, uint16_t& W2) {
-  if (CommandDisabled(kCodeVersionWords)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultFail;
-  const int r = PausedRead(kCodeVersionWords, kVersionWordsReplyLen, kMeasTout);
-  if (r != CmdResultOk) return r;
-  W1 = BigEndian16(RxBuf);
-  W2 = BigEndian16(RxBuf + 2);
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadVersionWords(uint16_t& W1, uint16_t& W2) {
+  return Run({.Cmd = Cmd::VersionWords, .OnReply = [&](const TReply& a) {
+                W1 = GetBE<uint16_t>(a.Data.data());
+                W2 = GetBE<uint16_t>(a.Data.data() + 2);
+                return kOk;
+              }});
 }
 
-int QueryFlag98(bool& Flag) {
-  if (CommandDisabled(kCodeFlag98)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const uint8_t b = Flag ? 1 : 0;
-  int len = 1;
-  int r = ExecCommandPaused(kCodeFlag98, &b, 1, len, rpData, kMeasTout, false);
-  r = FixedLengthResult(r, len, 1, kCodeFlag98);
-  if (r != CmdResultOk) return r;
-  Flag = (RxBuf[0] & 1) != 0;
-  return CmdResultOk;
+TCmdResult TUnitLink::QueryFlag98(bool& Flag) {
+  return Run({.Cmd = Cmd::Flag98, .Request = {static_cast<uint8_t>(Flag ? 1 : 0)},
+              .OnReply = [&Flag](const TReply& a) {
+                Flag = (a.Data[0] & 1) != 0;
+                return kOk;
+              }});
 }
 
-int SendRss(char C) {
-  const uint8_t c = static_cast<uint8_t>(C);
-  const uint8_t code = (C == 'P' || C == '_' || C == '`' || C == 'a' || C == 'b') ? kCodeServer
-                                                                              : kCodeServerStop;
-  if (CommandDisabled(code)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  int len = 0;
-  if (code == kCodeServer && C != 'P')
-    return ExchangeCommand(code, Fmt("RSS %d\r\n", {c}), len, rpNone, kMeasTout);
-  return ExchangeCommand(code, nullptr, 0, len, rpNone, kMeasTout);
+TCmdResult TUnitLink::SendRss(char C) {
+  const bool server = C == 'P' || C == '_' || C == '`' || C == 'a' || C == 'b';
+  TBytes text;
+  if (server && C != 'P') text = TextBytes(Fmt("RSS %d\r\n", {static_cast<uint8_t>(C)}));
+  return Run({.Cmd = server ? Cmd::ServerRestart : Cmd::ServerStop, .Request = text});
 }
 
-int SendCode10or11(bool Flag) {
-  const uint8_t code = Flag ? kCode10 : kCode11;
-  if (CommandDisabled(code)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultFail;
-  int len = 0;
-  return ExecCommandPaused(code, nullptr, 0, len, rpAck, kAckMs, false);
+TCmdResult TUnitLink::SendCode10or11(bool Flag) {
+  return Run({.Cmd = Flag ? Cmd::Code10 : Cmd::Code11});
 }
 
-int SendReset(int Kind, int Second, int32_t Value, uint8_t& Status, int32_t& OutValue) {
+TCmdResult TUnitLink::SendReset(int Kind, int Second, int32_t Value, uint8_t& Status,
+                                int32_t& OutValue) {
   Status = kResetFailStatus;
   OutValue = kResetFailValue;
-  if (CommandDisabled(kCodeReset)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultFail;
-  int len = kResetReplyLen;
-  int r = ExchangeCommand(kCodeReset, Fmt("RST %d %d %d\r\n", {Kind, Second & 3, Value}), len,
-                          rpData, kResetMs);
-  r = FixedLengthResult(r, len, kResetReplyLen, kCodeReset);
-  if (r != CmdResultOk) return r;
-  OutValue = static_cast<int32_t>(BigEndian32(RxBuf));
-  Status = RxBuf[4];
-  return CmdResultOk;
+  return Run({.Cmd = Cmd::Reset, .Request = TextBytes(Fmt("RST %d %d %d\r\n", {Kind, Second & 3, Value})),
+              .OnReply = [&](const TReply& a) {
+                OutValue = static_cast<int32_t>(GetBE<uint32_t>(a.Data.data()));
+                Status = a.Data[4];
+                return kOk;
+              }});
 }
 
-// ---- start/stop and data stream ------------------------------------------------
-
-int ReadSrsState(uint8_t& Run, uint8_t& Send) {
-  if (CommandDisabled(kCodeSrs)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  int len = 2;
-  int r = ExchangeCommand(kCodeSrs, std::string("SRS 2 2\n\r"), len, rpData, kMeasTout);
-  r = FixedLengthResult(r, len, 2, kCodeSrs);
-  if (r != CmdResultOk) return r;
-  Run = RxBuf[0];
-  Send = RxBuf[1];
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadSrsState(uint8_t& Run_, uint8_t& Send) {
+  return Run({.Cmd = Cmd::SrsState, .Request = TextBytes("SRS 2 2\n\r"),
+              .OnReply = [&](const TReply& a) {
+                Run_ = a.Data[0];
+                Send = a.Data[1];
+                return kOk;
+              }});
 }
 
 // ---- memory reads ----------------------------------------------------------------------
 
-int ReadFixedParams() {
-  if (CommandDisabled(kCodeFixPar)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCodeFixPar, static_cast<int>(TFixPar::kSize), kMemReadMs);
-  if (r != CmdResultOk) return r;
-  const std::optional<TFixPar> f = TFixPar::Decode(RxBuf, TFixPar::kSize);
-  if (!f) return CmdResultFail;
-  TRzWin& rz = RzWinObj();
-  rz.FixPar = *f;
-  rz.f_cutoff = TRzWin::CutoffFrequency(rz.FixPar);
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadFixedParams() {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::FixPar, .OnReply = [&rz](const TReply& a) {
+                const std::optional<TFixPar> f = TFixPar::Decode(a.Data.data(), a.Data.size());
+                if (!f) return kFail;
+                rz.FixPar = *f;
+                rz.f_cutoff = TRzWin::CutoffFrequency(rz.FixPar);
+                return kOk;
+              }});
 }
 
-int ReadBlock64(TVarPar& Out) {
-  if (CommandDisabled(kCodeVarPar)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCodeVarPar, static_cast<int>(TVarPar::kSize), kMemReadMs);
-  if (r != CmdResultOk) return r;
-  return DecodeVarPar(Out) ? CmdResultOk : CmdResultFail;
+TCmdResult TUnitLink::ReadBlock64(TVarPar& Out) {
+  return Run({.Cmd = Cmd::VarPar, .OnReply = [&Out](const TReply& a) {
+                const std::optional<TVarPar> v = TVarPar::Decode(a.Data.data(), a.Data.size());
+                if (!v) return kFail;
+                Out = *v;
+                return kOk;
+              }});
 }
 
-int ReadBlock52() {
-  if (CommandDisabled(kCodeRectif)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCodeRectif, static_cast<int>(TRectif::kSize), kMemReadMs);
-  if (r != CmdResultOk) return r;
-  RzWinObj().Rectif = UnpackRectif(RxBuf);
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadBlock52() {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::Rectif, .OnReply = [&rz](const TReply& a) {
+                rz.Rectif = UnpackRectif(a.Data.data());
+                return kOk;
+              }});
 }
 
-int ReadBlock59() {
-  if (CommandDisabled(kCodePulsed)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCodePulsed, static_cast<int>(TPulsed::kSize), kMemReadMs);
-  if (r != CmdResultOk) return r;
-  RzWinObj().Pulsed = UnpackPulsed(RxBuf);
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadBlock59() {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::Pulsed, .OnReply = [&rz](const TReply& a) {
+                rz.Pulsed = UnpackPulsed(a.Data.data());
+                return kOk;
+              }});
 }
 
-int ReadMemoryBlock3600() {
-  if (CommandDisabled(kCodeTunerMemory)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCodeTunerMemory, kTunerMemoryReplyLen, kMemReadMs);
-  if (r != CmdResultOk) return r;
-  const uint8_t status = RxBuf[kTunerImageSize];
-  if (status != 0) {
-    DbgLine(Fmt("Tuner memory read: status %d", {status}));
-    return CmdResultFail;
-  }
-  TTunerImage& img = TunerImage();
-  std::copy(RxBuf, RxBuf + kTunerImageSize, img.Bytes.begin());
-  UpdateTunerDerived();
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadMemoryBlock3600() {
+  TUnitSession& s = session_;
+  return Run({.Cmd = Cmd::TunerMemory, .OnReply = [&s](const TReply& a) {
+                const uint8_t status = a.Data[kTunerImageSize];
+                if (status != 0) {
+                  DbgLine(Fmt("Tuner memory read: status %d", {status}));
+                  return kFail;
+                }
+                std::copy(a.Data.begin(), a.Data.begin() + kTunerImageSize, s.Image.Bytes.begin());
+                UpdateTunerDerived(s.Image, s.Tuner);
+                return kOk;
+              }});
 }
 
-int ReadCode45Reply(std::array<uint8_t, kCode45ReplyLen>& Out) {
-  if (CommandDisabled(kCode45)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedRead(kCode45, kCode45ReplyLen, kMemReadMs);
-  if (r != CmdResultOk) return r;
-  std::copy(RxBuf, RxBuf + kCode45ReplyLen, Out.begin());
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadCode45Reply(std::array<uint8_t, kCode45ReplyLen>& Out) {
+  return Run({.Cmd = Cmd::Code45, .OnReply = [&Out](const TReply& a) {
+                std::copy(a.Data.begin(), a.Data.begin() + kCode45ReplyLen, Out.begin());
+                return kOk;
+              }});
 }
 
 // ---- sampling and measurement setup -----------------------------------------------
 
-std::string SigText() {
-  const TRzWin& rz = RzWinObj();
+std::string SigText(const TRzWin& rz) {
   const TWaveform wf = rz.VarPar.Waveform;
   std::string s = Fmt("SIG %d", {wf});
   if (wf == wfRectified) {
@@ -416,8 +248,7 @@ std::string SigText() {
   return s + "\r\n";
 }
 
-void PrepareSamplingPlan() {
-  TRzWin& rz = RzWinObj();
+void PrepareSamplingPlan(TRzWin& rz) {
   uint16_t nmax = 0, nout = 0;
   if (rz.VarPar.Waveform == wfRectified) {
     TRectif& r = rz.Rectif;
@@ -432,104 +263,135 @@ void PrepareSamplingPlan() {
   }
 }
 
-void SetWantedPoints() {
-  TRzWin& rz = RzWinObj();
+void SetWantedPoints(TRzWin& rz) {
   int n = rz.PtsPerSwp;
   if (rz.VarPar.Waveform == wfRectified && rz.Rectif.Bsamples) n = rz.Rectif.Nvzoriek;
   else if (rz.VarPar.Waveform == wfPulsed && rz.Pulsed.Bsamples) n = rz.Pulsed.Nvzoriek;
   rz.LastSwp().SetNwanted(n);
 }
 
-int SendSamplingSetup(bool Wait, int TimeoutMs) {
-  if (CommandDisabled(kCodeSig)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
-  if (IsSimBuild()) {
+void TUnitLink::PrepareSamplingPlan() { ::PrepareSamplingPlan(session_.Rz); }
+void TUnitLink::SetWantedPoints() { ::SetWantedPoints(session_.Rz); }
+
+TCmdResult TUnitLink::SendSamplingSetup(bool Wait, int TimeoutMs) {
+  TRzWin& rz = session_.Rz;
+  const auto plan = [this] {
     PrepareSamplingPlan();
     SetWantedPoints();
-    return CmdResultOk;
-  }
-  const int stop = DeviceStartStop(Wait, rmStop, TimeoutMs, false);
-  if (stop != CmdResultOk) return stop;
-  if (AllDevicesSendHush(false, smHush, kMeasTout, false)) return CmdResultFail;
-  PrepareSamplingPlan();
-  SetWantedPoints();
-
+  };
   // The unit is stopped and hushed: the read-backs go out as they are, so
   // that it stays stopped until the caller starts it again.
-  int len = 0;
-  int r = ExchangeCommand(kCodeSig, SigText(), len, rpAck, kAckMs);
-  if (r == CmdResultOk) {
-    r = PlainRead(kCodeVarPar, static_cast<int>(TVarPar::kSize), kMemReadMs);
-    TVarPar copy = rz.VarPar;
-    if (r == CmdResultOk && !DecodeVarPar(copy)) r = CmdResultFail;
-    if (r == CmdResultOk) rz.VarPar.Waveform = copy.Waveform;
-  }
-  if (r == CmdResultOk && rz.VarPar.Waveform == wfRectified) {
-    r = PlainRead(kCodeRectif, static_cast<int>(TRectif::kSize), kMemReadMs);
-    if (r == CmdResultOk) rz.Rectif = UnpackRectif(RxBuf);
-  } else if (r == CmdResultOk && rz.VarPar.Waveform == wfPulsed) {
-    r = PlainRead(kCodePulsed, static_cast<int>(TPulsed::kSize), kMemReadMs);
-    if (r == CmdResultOk) rz.Pulsed = UnpackPulsed(RxBuf);
-  }
-  AllDevicesSendHush(false, smRestore, kMeasTout, false);
-  return r;
-}
-
-int SendVarParams(bool Wait) {
-  if (CommandDisabled(kCodeSig)) return CmdResultDisabled;
-  SetWantedPoints();
-  if (IsSimBuild()) return CmdResultOk;
-  return PausedAck(kCodeSig, Fmt("SIG %d\r\n", {RzWinObj().VarPar.Waveform}), kAckMs, Wait);
-}
-
-int SendAveraging(uint16_t Vrpt, uint16_t Trpt, bool Wait) {
-  if (CommandDisabled(kCodeAveraging)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
-  if (IsSimBuild()) {
-    rz.VarPar.Vrpt = Vrpt;
-    rz.VarPar.Trpt = Trpt;
-    return CmdResultOk;
-  }
-  int r = PausedAck(kCodeAveraging, Fmt("AVR %d %d\n\r", {Vrpt, Trpt}), kAckMs, Wait);
-  if (r != CmdResultOk) return r;
-  TVarPar v = rz.VarPar;
-  r = ReadBack(v);
-  if (r != CmdResultOk) return r;
-  rz.VarPar.Vrpt = v.Vrpt;
-  rz.VarPar.Trpt = v.Trpt;
-  return CmdResultOk;
-}
-
-int SendCounterSetup(int32_t TcountUs, bool On, bool Wait) {
-  if (CommandDisabled(kCodeCounter)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
-  int r = CmdResultOk;
-  if (IsSimBuild()) {
-    rz.VarPar.TcountCw = TcountUs;
-    rz.VarPar.IsCntOn = On ? 1 : 0;
-  } else {
-    r = PausedAck(kCodeCounter, Fmt("XXX %d %d\r\n", {TcountUs, On ? 1 : 0}), kAckMs, Wait);
-    if (r == CmdResultOk) {
-      TVarPar v = rz.VarPar;
-      r = ReadBack(v);
-      if (r == CmdResultOk) {
-        rz.VarPar.TcountCw = v.TcountCw;
-        rz.VarPar.IsCntOn = v.IsCntOn;
+  const auto sequence = [&](IUnitLine& line) {
+    const TCmdResult stop = DeviceStartStop(Wait, rmStop, TimeoutMs, false);
+    if (stop != kOk) return stop;
+    if (AllDevicesSendHush(false, smHush, kMeasToutMs, false)) return kFail;
+    plan();
+    const TCommand& sig = Cmd::SamplingSetup;
+    TCmdResult r = line.Exchange(sig.Code, TextBytes(SigText(rz)), sig.Reply, 0, sig.TimeoutMs).Result;
+    // A read-back of a record of exactly its length.
+    const auto readBack = [&line](const TCommand& c, const std::function<bool(const uint8_t*)>& Use) {
+      const TReply a = line.Exchange(c.Code, {}, c.Reply, c.ReplyLen, c.TimeoutMs);
+      if (a.Result != kOk) return a.Result;
+      if (static_cast<int>(a.Data.size()) != c.ReplyLen) {
+        DbgLine(Fmt("Command %d: reply of %d bytes, %d expected",
+                    {c.Code, static_cast<int>(a.Data.size()), c.ReplyLen}));
+        return kFail;
       }
+      return Use(a.Data.data()) ? kOk : kFail;
+    };
+    if (r == kOk) {
+      r = readBack(Cmd::VarPar, [&rz](const uint8_t* p) {
+        const std::optional<TVarPar> v = TVarPar::Decode(p, TVarPar::kSize);
+        if (v) rz.VarPar.Waveform = v->Waveform;
+        return v.has_value();
+      });
     }
-  }
-  CounterLamp();
+    if (r == kOk && rz.VarPar.Waveform == wfRectified) {
+      r = readBack(Cmd::Rectif, [&rz](const uint8_t* p) {
+        rz.Rectif = UnpackRectif(p);
+        return true;
+      });
+    } else if (r == kOk && rz.VarPar.Waveform == wfPulsed) {
+      r = readBack(Cmd::Pulsed, [&rz](const uint8_t* p) {
+        rz.Pulsed = UnpackPulsed(p);
+        return true;
+      });
+    }
+    AllDevicesSendHush(false, smRestore, kMeasToutMs, false);
+    return r;
+  };
+  return Run({.Cmd = Cmd::SamplingSetup, .Sequence = sequence, .Simulated = [&plan] {
+                plan();
+                return kOk;
+              }});
+}
+
+TCmdResult TUnitLink::SendVarParams(bool Wait) {
+  if (CommandDisabled(Cmd::VarParams.Gate)) return TCmdResult::Disabled;
+  SetWantedPoints();
+  return Run({.Cmd = Cmd::VarParams,
+              .Request = TextBytes(Fmt("SIG %d\r\n", {session_.Rz.VarPar.Waveform})),
+              .Wait = Wait});
+}
+
+// A paused setup command whose values the unit confirms: after the
+// acknowledgement the variable parameters are read back and Keep copies the
+// confirmed fields from them; the simulated unit confirms Sent.
+TCmdResult TUnitLink::SendConfirmed(const TCommand& Cmd, const std::string& Text, bool Wait,
+                                    const TVarPar& Sent, TKeepFields Keep) {
+  TVarPar& vp = session_.Rz.VarPar;
+  return Run({.Cmd = Cmd, .Request = TextBytes(Text), .Wait = Wait,
+              .OnReply = [&](const TReply&) {
+                TVarPar v = vp;
+                const TCmdResult r = ReadBlock64(v);
+                if (r == kOk) Keep(vp, v);
+                return r;
+              },
+              .Simulated = [&] {
+                Keep(vp, Sent);
+                return kOk;
+              }});
+}
+
+TCmdResult TUnitLink::SendAveraging(uint16_t Vrpt, uint16_t Trpt, bool Wait) {
+  TVarPar sent = session_.Rz.VarPar;
+  sent.Vrpt = Vrpt;
+  sent.Trpt = Trpt;
+  return SendConfirmed(Cmd::Averaging, Fmt("AVR %d %d\n\r", {Vrpt, Trpt}), Wait, sent,
+                       [](TVarPar& To, const TVarPar& From) {
+                         To.Vrpt = From.Vrpt;
+                         To.Trpt = From.Trpt;
+                       });
+}
+
+TCmdResult TUnitLink::SendCounterSetup(int32_t TcountUs, bool On, bool Wait) {
+  TVarPar sent = session_.Rz.VarPar;
+  sent.TcountCw = TcountUs;
+  sent.IsCntOn = On ? 1 : 0;
+  const TCmdResult r = SendConfirmed(Cmd::Counter, Fmt("XXX %d %d\r\n", {TcountUs, On ? 1 : 0}),
+                                     Wait, sent, [](TVarPar& To, const TVarPar& From) {
+                                       To.TcountCw = From.TcountCw;
+                                       To.IsCntOn = From.IsCntOn;
+                                     });
+  if (r != TCmdResult::Disabled)
+    emit UnitEvents().CounterLampChanged(session_.Rz.VarPar.IsCntOn != 0);
   return r;
 }
 
-int SendFrequencyParam(int Code, int32_t Value, bool Wait) {
-  TRzWin& rz = RzWinObj();
+TCmdResult TUnitLink::SendFrequencyParam(int Code, int32_t Value, bool Wait) {
+  TRzWin& rz = session_.Rz;
   TVarPar& vp = rz.VarPar;
+  // The field the code sets (before the gate is asked), its command and what
+  // the unit confirms.
+  const TCommand* cmd = nullptr;
+  TKeepFields keep = nullptr;
   int32_t sent = 0;
   switch (Code) {
     case kCodeFreqSpan:
       vp.FdeltaMHz = static_cast<uint16_t>(ClampInt(0, Value, 65535));
       sent = vp.FdeltaMHz;
+      cmd = &Cmd::FreqSpan;
+      keep = [](TVarPar& To, const TVarPar& From) { To.FdeltaMHz = From.FdeltaMHz; };
       break;
     case kCodeFreqSubst: {
       const int64_t nom = rz.FixPar.FnominKHz;
@@ -538,27 +400,20 @@ int SendFrequencyParam(int Code, int32_t Value, bool Wait) {
       const int32_t hi = static_cast<int32_t>(std::clamp<int64_t>(nom + span, INT32_MIN, INT32_MAX));
       vp.FsubstKHz = ClampInt(lo, Value, hi);
       sent = vp.FsubstKHz;
+      cmd = &Cmd::FreqSubst;
+      keep = [](TVarPar& To, const TVarPar& From) { To.FsubstKHz = From.FsubstKHz; };
       break;
     }
     case kCodeFreqSampl:
       vp.FsamplCw = Value;
       sent = vp.FsamplCw;
+      cmd = &Cmd::FreqSampl;
+      keep = [](TVarPar& To, const TVarPar& From) { To.FsamplCw = From.FsamplCw; };
       break;
     default:
-      return CmdResultFail;
+      return kFail;
   }
-  const uint8_t code = static_cast<uint8_t>(Code);
-  if (CommandDisabled(code)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  int r = PausedAck(code, Fmt("FRE %d\r\n", {sent}), kAckMs, Wait);
-  if (r != CmdResultOk) return r;
-  TVarPar v = vp;
-  r = ReadBack(v);
-  if (r != CmdResultOk) return r;
-  if (Code == kCodeFreqSpan) vp.FdeltaMHz = v.FdeltaMHz;
-  else if (Code == kCodeFreqSubst) vp.FsubstKHz = v.FsubstKHz;
-  else vp.FsamplCw = v.FsamplCw;
-  return CmdResultOk;
+  return SendConfirmed(*cmd, Fmt("FRE %d\r\n", {sent}), Wait, vp, keep);
 }
 
 std::string PowerCalText(double X) {
@@ -570,22 +425,20 @@ std::string PowerCalText(double X) {
   return s;
 }
 
-int SendPowerCal(int Channel) {
-  if (CommandDisabled(kCodePowerCal)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  TRzWin& rz = RzWinObj();
+TCmdResult TUnitLink::SendPowerCal(int Channel) {
+  TRzWin& rz = session_.Rz;
   const std::string text =
       "PCR " + PowerCalText(rz.UserPowCorr) + " " + Fmt("%d", {Channel}) + "\r\n";
-  const int r = PausedTextRead(kCodePowerCal, text, kPowerCalReplyLen, kAckMs);
-  if (r != CmdResultOk) return r;
-  const float f = std::bit_cast<float>(BigEndian32(RxBuf));
-  // A factor that is not a number would spoil every power reading.
-  if (!std::isfinite(f)) {
-    DbgLine("PCR: the unit answered a factor that is not a number");
-    return CmdResultFail;
-  }
-  rz.UserPowCorr = f;
-  return CmdResultOk;
+  return Run({.Cmd = Cmd::PowerCal, .Request = TextBytes(text), .OnReply = [&rz](const TReply& a) {
+                const float f = std::bit_cast<float>(GetBE<uint32_t>(a.Data.data()));
+                // A factor that is not a number would spoil every power reading.
+                if (!std::isfinite(f)) {
+                  DbgLine("PCR: the unit answered a factor that is not a number");
+                  return kFail;
+                }
+                rz.UserPowCorr = f;
+                return kOk;
+              }});
 }
 
 std::string TxTimingText(int Kind, const TMeaStp& T) {
@@ -614,184 +467,164 @@ std::string TxTimingText(int Kind, const TMeaStp& T) {
   return s + "\r\n";
 }
 
-int SendTxTiming(int Kind, const TMeaStp& Timing, bool Wait) {
-  if (CommandDisabled(kCodeTxTiming)) return CmdResultDisabled;
-  if (Kind < 0 || Kind > 4) return CmdResultFail;
-  if (IsSimBuild()) {
-    RzWinObj().MstpCW = Timing;
-    return CmdResultOk;
-  }
-  return PausedAck(kCodeTxTiming, TxTimingText(Kind, Timing), kMeasTout, Wait);
+TCmdResult TUnitLink::SendTxTiming(int Kind, const TMeaStp& Timing, bool Wait) {
+  if (CommandDisabled(Cmd::TxTiming.Gate)) return TCmdResult::Disabled;
+  if (Kind < 0 || Kind > 4) return kFail;
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::TxTiming, .Request = TextBytes(TxTimingText(Kind, Timing)), .Wait = Wait,
+              .Simulated = [&] {
+                rz.MstpCW = Timing;
+                return kOk;
+              }});
 }
 
-int ReadHro() {
-  if (CommandDisabled(kCodeHro)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedTextRead(kCodeHro, "HRO 4\r\n", kHroReplyLen, kMeasTout);
-  if (r != CmdResultOk) return r;
-  const std::optional<TMeaStp> m = TMeaStp::Decode(RxBuf, TMeaStp::kSize);
-  if (!m) return CmdResultFail;
-  RzWinObj().MstpCW = *m;
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadHro() {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::Hro, .Request = TextBytes("HRO 4\r\n"), .OnReply = [&rz](const TReply& a) {
+                const std::optional<TMeaStp> m = TMeaStp::Decode(a.Data.data(), a.Data.size());
+                if (!m) return kFail;
+                rz.MstpCW = *m;
+                return kOk;
+              }});
 }
 
 // ---- tuner ---------------------------------------------------------------------------
 
-int SendAutotuneParams(int Target, int Toler, int Skip, bool WaitRF, int Smooth, int Delay) {
-  if (CommandDisabled(kCodeAutotuneParams)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
+TCmdResult TUnitLink::SendAutotuneParams(int Target, int Toler, int Skip, bool WaitRF, int Smooth,
+                                         int Delay) {
   const std::string text =
       Fmt("ATP %d %d %d %s %d %d\r\n",
           {ClampInt(0, Target, 1000), ClampInt(0, Toler, 1000), ClampInt(0, Skip, 255),
            BoolToTF(WaitRF), ClampInt(1, Smooth, 255), ClampInt(0, Delay, 31)});
-  return PausedAck(kCodeAutotuneParams, text, kAckMs, false);
+  return Run({.Cmd = Cmd::AutotuneParams, .Request = TextBytes(text)});
 }
 
-int ReadAutotuneParams() {
-  if (CommandDisabled(kCodeAutotuneParams)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r =
-      PausedTextRead(kCodeAutotuneParams, "ATP READ\r\n", kAutotuneParamsReplyLen, kAckMs);
-  if (r != CmdResultOk) return r;
-  TTunerState& ts = TunerState();
-  ts.AtTarget = static_cast<uint16_t>(ClampInt(0, BigEndian16(RxBuf), 1000));
-  ts.AtToler = static_cast<uint16_t>(ClampInt(0, BigEndian16(RxBuf + 2), 1000));
-  ts.AtSkip = RxBuf[4];
-  ts.AtWaitRF = RxBuf[5] != 0 ? 1 : 0;
-  ts.AtSmooth = static_cast<uint8_t>(ClampInt(1, RxBuf[6], 255));
-  ts.AtDelay = static_cast<uint8_t>(ClampInt(0, RxBuf[7], 31));
-  ts.AtHyst = RxBuf[8];
-  return CmdResultOk;
+TCmdResult TUnitLink::ReadAutotuneParams() {
+  TTunerState& ts = session_.Tuner;
+  return Run({.Cmd = Cmd::AutotuneRead, .Request = TextBytes("ATP READ\r\n"),
+              .OnReply = [&ts](const TReply& a) {
+                const uint8_t* p = a.Data.data();
+                ts.AtTarget = static_cast<uint16_t>(ClampInt(0, GetBE<uint16_t>(p), 1000));
+                ts.AtToler = static_cast<uint16_t>(ClampInt(0, GetBE<uint16_t>(p + 2), 1000));
+                ts.AtSkip = p[4];
+                ts.AtWaitRF = p[5] != 0 ? 1 : 0;
+                ts.AtSmooth = static_cast<uint8_t>(ClampInt(1, p[6], 255));
+                ts.AtDelay = static_cast<uint8_t>(ClampInt(0, p[7], 31));
+                ts.AtHyst = p[8];
+                return kOk;
+              }});
 }
 
-int SendAutotuneMode(int Mode) {
-  if (CommandDisabled(kCodeAutotune)) return CmdResultDisabled;
-  int r = CmdResultOk;
-  if (!IsSimBuild()) r = PausedAck(kCodeAutotune, Fmt("ATC %d\r\n", {Mode}), kAckMs, false);
-  if (r == CmdResultOk && (Mode == 0 || Mode == 1))
-    UnitTables().AtMode[kUnit] = static_cast<uint8_t>(Mode);
+TCmdResult TUnitLink::SendAutotuneMode(int Mode) {
+  const TCmdResult r = Run({.Cmd = Cmd::Autotune, .Request = TextBytes(Fmt("ATC %d\r\n", {Mode}))});
+  if (r == kOk && (Mode == 0 || Mode == 1))
+    session_.Tables.AtMode[kUnit] = static_cast<uint8_t>(Mode);
   return r;
 }
 
-int SendAutotuneOnOff(bool On) {
-  if (CommandDisabled(kCodeAutotune)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  return PausedAck(kCodeAutotune, On ? "ATC T\r\n" : "ATC F\r\n", kAckMs, false);
+TCmdResult TUnitLink::SendAutotuneOnOff(bool On) {
+  return Run({.Cmd = Cmd::Autotune, .Request = TextBytes(On ? "ATC T\r\n" : "ATC F\r\n")});
 }
 
-int SendSingleTune() {
-  if (CommandDisabled(kCodeAutotune)) return CmdResultDisabled;
+TCmdResult TUnitLink::SendSingleTune() {
+  if (CommandDisabled(Cmd::SingleTune.Gate)) return TCmdResult::Disabled;
   emit UnitEvents().SingleTuneRequested();
-  if (IsSimBuild()) return CmdResultOk;
-  return PausedNoReply(kCodeAutotune, "ATC S\r\n", true);
+  return Run({.Cmd = Cmd::SingleTune, .Request = TextBytes("ATC S\r\n"), .Wait = true});
 }
 
-int SendMotorPositions(bool ShowWait) {
-  if (CommandDisabled(kCodeMotorPositions)) return CmdResultDisabled;
-  TTunerState& ts = TunerState();
-  if (IsSimBuild()) {
-    ts.StubPos = ts.TargetPos;
-    return CmdResultOk;
-  }
+TCmdResult TUnitLink::SendMotorPositions(bool ShowWait) {
+  TTunerState& ts = session_.Tuner;
   const std::string text =
       Fmt("MPO %d %d %d\r\n", {ts.TargetPos[0], ts.TargetPos[1], ts.TargetPos[2]});
-  return PausedNoReply(kCodeMotorPositions, text, ShowWait);
+  return Run({.Cmd = Cmd::MotorPositions, .Request = TextBytes(text), .Wait = ShowWait,
+              .Simulated = [&ts] {
+                ts.StubPos = ts.TargetPos;
+                return kOk;
+              }});
 }
 
-int SendMotorsHome() {
-  if (CommandDisabled(kCodeMotorsHome)) return CmdResultDisabled;
-  if (IsSimBuild()) {
-    TTunerState& ts = TunerState();
-    ts.StubPos = TMotPos{};
-    ts.TargetPos = TMotPos{};
-    return CmdResultOk;
-  }
-  int len = 0;
-  return ExchangeCommand(kCodeMotorsHome, nullptr, 0, len, rpAck, MotorTimeoutMs());
+TCmdResult TUnitLink::SendMotorsHome() {
+  TTunerState& ts = session_.Tuner;
+  const TCommand cmd = WithTimeout(Cmd::MotorsHome, MotorTimeoutMs());
+  return Run({.Cmd = cmd, .Simulated = [&ts] {
+                ts.StubPos = TMotPos{};
+                ts.TargetPos = TMotPos{};
+                return kOk;
+              }});
 }
 
-int ReadTunerStatus74() {
-  if (CommandDisabled(kCodeTunerStatus)) return CmdResultDisabled;
-  if (IsSimBuild()) {
-    // The motor status bytes 119 and 0, stored as a record's tuner block is.
-    TTunerState& ts = TunerState();
-    ts.MotFlags[1] = 119;
-    ts.MotFlags[2] = 0;
-    ts.MotFlags[3] = 0;
-    return CmdResultOk;
-  }
-  int len = 0;
-  return ExchangeCommand(kCodeTunerStatus, nullptr, 0, len, rpAnyRecord, MotorTimeoutMs());
+TCmdResult TUnitLink::ReadTunerStatus74() {
+  TTunerState& ts = session_.Tuner;
+  const TCommand cmd = WithTimeout(Cmd::TunerStatus, MotorTimeoutMs());
+  return Run({.Cmd = cmd, .Simulated = [&ts] {
+                // The motor status bytes 119 and 0, stored as a record's tuner
+                // block is.
+                ts.MotFlags[1] = 119;
+                ts.MotFlags[2] = 0;
+                ts.MotFlags[3] = 0;
+                return kOk;
+              }});
 }
 
-int ReadTunerInfo(std::array<uint8_t, kTunerInfoReplyLen>& Out) {
-  if (CommandDisabled(kCodeTunerInfo)) return CmdResultDisabled;
-  if (IsSimBuild()) {
-    Out.fill(0);
-    return CmdResultOk;
-  }
+TCmdResult TUnitLink::ReadTunerInfo(std::array<uint8_t, kTunerInfoReplyLen>& Out) {
   // Paused with a longer hush time-out than the other commands.
-  const int stop = DeviceStartStop(false, rmStop, kMeasTout, false);
-  if (stop != CmdResultOk) return stop;
-  if (AllDevicesSendHush(false, smHush, kTunerInfoHushMs, false)) return CmdResultFail;
-  int len = 0;
-  int r = ExchangeCommand(kCodeTunerInfo, nullptr, 0, len, rpAck, kTunerInfoMs);
-  if (r == CmdResultOk) {
-    int got = 0;
-    const bool ok = WaitReply(SerialPort, kCodeTunerInfo, kTunerInfoMs, kTunerInfoReplyLen, got,
-                              RxBuf);
-    RxLen = got;
-    r = FixedLengthResult(ok ? CmdResultOk : CmdResultFail, got, kTunerInfoReplyLen,
-                          kCodeTunerInfo);
-    if (r == CmdResultOk) std::copy(RxBuf, RxBuf + kTunerInfoReplyLen, Out.begin());
-  }
-  AllDevicesSendHush(false, smRestore, kMeasTout, false);
-  DeviceStartStop(false, rmRestore, kMeasTout, false);
-  return r;
+  const auto sequence = [&](IUnitLine& line) {
+    const TCmdResult stop = DeviceStartStop(false, rmStop, kMeasToutMs, false);
+    if (stop != kOk) return stop;
+    if (AllDevicesSendHush(false, smHush, kTunerInfoHushMs, false)) return kFail;
+    const TCommand& c = Cmd::TunerInfo;
+    TCmdResult r = line.Exchange(c.Code, {}, c.Reply, 0, c.TimeoutMs).Result;
+    if (r == kOk) {
+      const TReply a = line.AwaitData(c.Code, kTunerInfoReplyLen, c.TimeoutMs);
+      r = a.Result;
+      if (r == kOk && a.Data.size() != kTunerInfoReplyLen) {
+        DbgLine(Fmt("Command %d: reply of %d bytes, %d expected",
+                    {c.Code, static_cast<int>(a.Data.size()), kTunerInfoReplyLen}));
+        r = kFail;
+      }
+      if (r == kOk) std::copy(a.Data.begin(), a.Data.end(), Out.begin());
+    }
+    AllDevicesSendHush(false, smRestore, kMeasToutMs, false);
+    DeviceStartStop(false, rmRestore, kMeasToutMs, false);
+    return r;
+  };
+  return Run({.Cmd = Cmd::TunerInfo, .Sequence = sequence, .Simulated = [&Out] {
+                Out.fill(0);
+                return kOk;
+              }});
 }
 
-int SendTsoCommand(int Value) {
-  if (CommandDisabled(kCodeTso)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  return PausedAck(kCodeTso, Fmt("TSO 1 %d\r\n", {Value}), kMeasTout, false);
+TCmdResult TUnitLink::SendTsoCommand(int Value) {
+  return Run({.Cmd = Cmd::Tso, .Request = TextBytes(Fmt("TSO 1 %d\r\n", {Value}))});
 }
 
-int SendTroCommand() {
-  if (CommandDisabled(kCodeTro)) return CmdResultDisabled;
-  if (IsSimBuild()) return CmdResultOk;
-  const int r = PausedTextRead(kCodeTro, "TRO 1\r\n", 1, kMeasTout);
-  if (r != CmdResultOk) return r;
-  if (RxBuf[0] != 255) g_tro = RxBuf[0];
-  return CmdResultOk;
+TCmdResult TUnitLink::SendTroCommand() {
+  uint8_t& tro = session_.Tro;
+  return Run({.Cmd = Cmd::Tro, .Request = TextBytes("TRO 1\r\n"), .OnReply = [&tro](const TReply& a) {
+                if (a.Data[0] != 255) tro = a.Data[0];
+                return kOk;
+              }});
 }
 
-uint8_t TroState() { return g_tro; }
+uint8_t TUnitLink::TroState() const { return session_.Tro; }
 
-int SendMotRefreshMs(int PeriodMs) {
-  if (CommandDisabled(kCodeMotRefresh)) return CmdResultDisabled;
-  TRzWin& rz = RzWinObj();
-  if (IsSimBuild()) {
-    rz.MotRefreshMs = static_cast<uint16_t>(ClampInt(0, PeriodMs, 65535));
-    return CmdResultOk;
-  }
-  const int r =
-      PausedTextRead(kCodeMotRefresh, Fmt("XXX %d\r\n", {PeriodMs}), kMotRefreshReplyLen, kAckMs);
-  if (r != CmdResultOk) return r;
-  rz.MotRefreshMs = BigEndian16(RxBuf);
-  return CmdResultOk;
+TCmdResult TUnitLink::SendMotRefreshMs(int PeriodMs) {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = Cmd::MotRefresh, .Request = TextBytes(Fmt("XXX %d\r\n", {PeriodMs})),
+              .OnReply = [&rz](const TReply& a) {
+                rz.MotRefreshMs = GetBE<uint16_t>(a.Data.data());
+                return kOk;
+              },
+              .Simulated = [&rz, PeriodMs] {
+                rz.MotRefreshMs = static_cast<uint16_t>(ClampInt(0, PeriodMs, 65535));
+                return kOk;
+              }});
 }
 
-int32_t MotorTimeoutMs() {
-  const TTunerImage& img = TunerImage();
+int32_t MotorTimeoutMs(const TTunerImage& img) {
   if (img.InRateUsed() == 0) return 10000;
   const double travel = static_cast<double>(img.MaxStepsUsed()) * 1000.0 / img.InRateUsed();
   return ClampInt(1000, RoundLimited(travel + 1000.0, 65535.0), 65535);
 }
 
-// ---- hooks and start-up ------------------------------------------------------------
-
-
-void InstallCatalogue() {
-  static TCatalogueCommands commands;
-  SetRzCommands(&commands);
-}
+int32_t TUnitLink::MotorTimeoutMs() const { return ::MotorTimeoutMs(session_.Image); }

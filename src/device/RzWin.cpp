@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "device/RzCommands.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitEvents.h"
+#include "device/UnitLink.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
@@ -53,6 +53,12 @@ TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables) : TR
 TTunerState& TRzWin::Tuner() const { return tuner_ ? *tuner_ : TunerState(); }
 TTunerImage& TRzWin::Image() const { return image_ ? *image_ : TunerImage(); }
 TUnitTables& TRzWin::Tables() const { return tables_ ? *tables_ : UnitTables(); }
+
+TUnitLink* TRzWin::SetCommands(TUnitLink* Link) {
+  TUnitLink* previous = commands_;
+  commands_ = Link;
+  return previous;
+}
 
 // The stored sweeps go first (with their sweeps), then the transform, the
 // running sweep and the plane extension.
@@ -251,7 +257,7 @@ void TRzWin::ReadStpValues(int RzIndx, const IniFile& Stp, std::string& Info, bo
 }
 
 void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {
-  IRzCommands* cmd = RzCommands();
+  TUnitLink* cmd = Commands();
   const bool wait = false;
   const int tout = -1;
 

@@ -17,6 +17,7 @@ class IniFile;
 struct TTunerState;
 class TTunerImage;
 struct TUnitTables;
+class TUnitLink;
 
 // Trigger method 0..2.
 using TTrgMethod = uint8_t;
@@ -53,9 +54,9 @@ class TRzWin {
   // section's "SetupInfo"; sendTunePos := "SendTunePos" (default false).
   // Sends nothing.
   void ReadStpValues(int RzIndx, const IniFile& Stp, std::string& Info, bool& sendTunePos);
-  // Sends the setup just read to the unit through the registered command
-  // layer (nothing is sent while none is registered; the local adjustments
-  // are made all the same).
+  // Sends the setup just read to the unit through its link (Commands();
+  // nothing is sent without one; the local adjustments are made all the
+  // same).
   void SendStpToUnit(int RzIndx, bool sendTunePos);
 
   // wf, except that pulsed (2) becomes CW (0) when the unit cannot sample
@@ -180,12 +181,17 @@ class TRzWin {
   TTunerState* tuner_ = nullptr;
   TTunerImage* image_ = nullptr;
   TUnitTables* tables_ = nullptr;
+  TUnitLink* commands_ = nullptr;
 
  public:
   // The tuner state, tuner image and unit tables it works with.
   TTunerState& Tuner() const;
   TTunerImage& Image() const;
   TUnitTables& Tables() const;
+  // The link the setup is sent through (nullptr: none, nothing is sent);
+  // SetCommands returns the previous one.
+  TUnitLink* Commands() const { return commands_; }
+  TUnitLink* SetCommands(TUnitLink* Link);
 };
 
 // The current session's device object (device/UnitSession.h).

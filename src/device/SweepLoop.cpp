@@ -5,6 +5,8 @@
 #include "device/CommandLayer.h"
 #include "device/MeasTimeout.h"
 #include "device/RzWin.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "shared/Format.h"
 #include "shared/InputDialogs.h"
@@ -19,23 +21,27 @@ const char* const kLogCancelledText =
 
 // ---- default host ---------------------------------------------------------------
 
-bool ISweepHost::ReadRecord(int TimeoutMs) { return ReadMeasRecordFlag(TimeoutMs); }
+bool ISweepHost::ReadRecord(int TimeoutMs) {
+  return CurrentSession().Link().ReadMeasRecordFlag(TimeoutMs);
+}
 
 int64_t ISweepHost::NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void ISweepHost::StopAllUnits() { AllDevicesStartStop(true, rmStop, -1, false); }
+void ISweepHost::StopAllUnits() { CurrentSession().Link().AllDevicesStartStop(true, rmStop, -1, false); }
 
-int ISweepHost::StopUnit(bool Wait, bool Store) { return DeviceStartStop(Wait, rmStop, -1, Store); }
+int ISweepHost::StopUnit(bool Wait, bool Store) {
+  return ResultCode(CurrentSession().Link().DeviceStartStop(Wait, rmStop, -1, Store));
+}
 
 void ISweepHost::SendState(int Mode) {
   int m = Mode;
-  SendHushUnit(m, -1, true);
+  CurrentSession().Link().SendHushUnit(m, -1, true);
 }
 
-void ISweepHost::RunState(int Mode) { DeviceStartStop(false, Mode, -1, true); }
+void ISweepHost::RunState(int Mode) { CurrentSession().Link().DeviceStartStop(false, Mode, -1, true); }
 
 void ISweepHost::ClearLine() {
   T232ClearError(SerialPort);
@@ -109,7 +115,7 @@ void TSweepLoop::RunPause() {
   }
   if (Rz_.IdFail) {
     SweepStopped();
-    Host_.ReportResult("Start Measurement", CmdResultDisabled);
+    Host_.ReportResult("Start Measurement", ResultCode(TCmdResult::Disabled));
     return;
   }
   Host_.SetRunHints(kRunHintPause);

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "device/UnitLink.h"
+
 namespace {
 TUnitSession* g_current = nullptr;
 }  // namespace
 
-TUnitSession::TUnitSession() : Rz(Tuner, Image, Tables) {
+TUnitSession::TUnitSession()
+    : Rz(Tuner, Image, Tables), ownLink_(std::make_unique<TUnitLink>(*this)) {
   Image.LoadDefaults();
   Tables.Reset();
   Rz.LoadDefaults();
@@ -14,6 +17,14 @@ TUnitSession::TUnitSession() : Rz(Tuner, Image, Tables) {
 
 TUnitSession::~TUnitSession() {
   if (g_current == this) g_current = nullptr;
+}
+
+TUnitLink& TUnitSession::Link() { return link_ ? *link_ : *ownLink_; }
+
+TUnitLink* TUnitSession::SetLink(TUnitLink* Link) {
+  TUnitLink* previous = link_;
+  link_ = Link;
+  return previous;
 }
 
 TUnitSession& CurrentSession() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
 
+class TUnitLink;
+
 // Everything the control program knows of the unit it works with, in one
-// object: the device object, the tuner state and memory image and the
-// per-unit tables. The program makes one at start-up and passes it by
+// object: the device object, the tuner state and memory image, the per-unit
+// tables and the unit link. The program makes one at start-up and passes it by
 // reference; a test builds its own.
 class TUnitSession {
  public:
@@ -27,6 +31,16 @@ class TUnitSession {
   bool DevInfoRead = false;
   // The byte the last "TRO 1" brought (0 before any).
   uint8_t Tro = 0;
+
+  // The unit link: the session's own unless another was installed.
+  TUnitLink& Link();
+  // Installs a link (not owned; nullptr: the session's own); returns the
+  // previous one (nullptr when it was the own).
+  TUnitLink* SetLink(TUnitLink* Link);
+
+ private:
+  std::unique_ptr<TUnitLink> ownLink_;
+  TUnitLink* link_ = nullptr;
 };
 
 // The session that code not yet handed one reaches: the one made current, or

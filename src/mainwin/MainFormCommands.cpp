@@ -11,6 +11,8 @@
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
 #include "device/TunerState.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 
@@ -93,7 +95,7 @@ void TForm1::View2Click() {
 
 void TForm1::miTunerClick() {
   if (!IsSimBuild()) return;
-  const bool on = TunerState().AtActive != 0;
+  const bool on = Session_.Tuner.AtActive != 0;
   if (QAction* a = Action("miAutoT")) {
     a->setCheckable(true);
     a->setChecked(on);
@@ -109,13 +111,15 @@ void TForm1::miTunerClick() {
 void TForm1::miAtActiveClick() {
   if (!IsSimBuild()) return;
   const std::string name = "Autotune ON/OFF";
-  if (CommandDisabled(kCodeAutotune)) {
-    ReportCommandResult(name, CmdResultDisabled);
+  TUnitLink& link = Session_.Link();
+  if (link.CommandDisabled(kCodeAutotune)) {
+    ReportCommandResult(name, TCmdResult::Disabled);
     return;
   }
-  const bool on = TunerState().AtActive == 0;
-  const int r = SendAutotuneOnOff(on);
-  if (r == CmdResultOk) TunerState().AtActive = on ? 1 : 0;
+  TTunerState& ts = Session_.Tuner;
+  const bool on = ts.AtActive == 0;
+  const TCmdResult r = link.SendAutotuneOnOff(on);
+  if (r == TCmdResult::Ok) ts.AtActive = on ? 1 : 0;
   if (ITunerSetupWindow* t = FormAs<ITunerSetupWindow>(TFormId::RzTuStpFrm)) t->UpdateAtParams();
   miTunerClick();
   ReportCommandResult(name, r);

@@ -15,7 +15,8 @@
 #include "mainwin/Program.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
-#include "device/UnitStartupLink.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -82,8 +83,8 @@ void TForm1::AbortStartup() {
 }
 
 void TForm1::StartDevice() {
-  IUnitStartupLink& link = StartupLink();
-  TRzWin& rz = RzWinObj();
+  TUnitLink& link = Session_.Link();
+  TRzWin& rz = Session_.Rz;
   const bool sim = IsSimBuild();
 
   std::string msg;
@@ -114,7 +115,7 @@ void TForm1::StartDevice() {
     return;
   }
 
-  while (link.ReadFixedParams() != 0) {
+  while (link.ReadFixedParams() != TCmdResult::Ok) {
     if (ErrorBox("RUVEX Memory Read fail.", mbAbort | mbRetry) != mrRetry) {
       AbortStartup();
       return;
@@ -124,8 +125,8 @@ void TForm1::StartDevice() {
 
   if (sim) {
     for (;;) {
-      const bool ok = link.ReadMemoryBlock3600() == 0;
-      TunerImage().SetTunerPresent(ok ? 1 : 0);
+      const bool ok = link.ReadMemoryBlock3600() == TCmdResult::Ok;
+      Session_.Image.SetTunerPresent(ok ? 1 : 0);
       if (ok) break;
       if (ErrorBox("TUNER Memory Read fail.", mbAbort | mbRetry) != mrRetry) {
         AbortPgm = true;
@@ -158,7 +159,7 @@ void TForm1::StartDevice() {
     }
   };
   if (sim) {
-    const int tuner = TunerImage().TunerPresent() ? 1 : 0;
+    const int tuner = Session_.Image.TunerPresent() ? 1 : 0;
     set("miTuner", -1, tuner);
     set("sbTun", tuner, -1);
     set("miReprogMot", 0, -1);
@@ -175,7 +176,7 @@ void TForm1::StartDevice() {
 }
 
 void TForm1::CreateUnitWindows() {
-  TRzWin& rz = RzWinObj();
+  TRzWin& rz = Session_.Rz;
   TFormRegistry& forms = Forms();
   forms.Create(TFormId::RzTuStpFrm);
   if (!forms.Get(TFormId::RvSamplForm)) {
@@ -193,7 +194,7 @@ void TForm1::CreateUnitWindows() {
 }
 
 void TForm1::ReadStoredUnitStates() {
-  TUnitTables& tables = UnitTables();
+  TUnitTables& tables = Session_.Tables;
   for (int i = 1; i <= kMaxUnits; ++i) {
     int32_t run = 0, send = 0;
     if (AutoIniFile) {
@@ -210,7 +211,7 @@ void TForm1::ReadStoredUnitStates() {
 // ---- the units ------------------------------------------------------------------------
 
 void TForm1::ShowIdentityState() {
-  TRzWin& rz = RzWinObj();
+  TRzWin& rz = Session_.Rz;
   if (rz.IdFail) {
     MessageBoxText(
         "Ruvex Identity Error:\r\nRuv.mem or Tun.mem from another unit have been detected in "
@@ -233,10 +234,10 @@ void TForm1::ShowIdentityState() {
 }
 
 int TForm1::InitUnits() {
-  IUnitStartupLink& link = StartupLink();
-  TRzWin& rz = RzWinObj();
+  TUnitLink& link = Session_.Link();
+  TRzWin& rz = Session_.Rz;
   const bool sim = IsSimBuild();
-  TUnitTables& tables = UnitTables();
+  TUnitTables& tables = Session_.Tables;
 
   RunStatBuf = tables.StoredRunStatus;
   SendStatBuf = tables.StoredSendStatus;
@@ -255,7 +256,7 @@ int TForm1::InitUnits() {
     };
 
     for (int i = 1; i <= RzSearchCount && i <= kMaxUnits; ++i) {
-      if (link.SendChunkSize(BlockSize) != 0) {
+      if (link.SendChunkSize(BlockSize) != TCmdResult::Ok) {
         fail(i, "FATAL: Send Chunk Size command fail.", true);
         continue;
       }
@@ -280,15 +281,15 @@ int TForm1::InitUnits() {
       ShowIdentityState();
 
       // The unit's memory, each read only after the one before succeeded.
-      int c = link.ReadFixedParams();
-      if (c == 0) c = link.ReadBlock64(rz.VarPar);
-      if (c == 0) {
+      TCmdResult c = link.ReadFixedParams();
+      if (c == TCmdResult::Ok) c = link.ReadBlock64(rz.VarPar);
+      if (c == TCmdResult::Ok) {
         rz.TrgMethod = GetTop2Bits(rz.VarPar.TrgMeth_AccLvl);
         c = link.ReadBlock52();
       }
-      if (c == 0) c = link.ReadBlock59();
-      if (c != 0) {
-        fail(i, Fmt("FATAL: Ruvex Memory Read fail (%d)", {c}), true);
+      if (c == TCmdResult::Ok) c = link.ReadBlock59();
+      if (c != TCmdResult::Ok) {
+        fail(i, Fmt("FATAL: Ruvex Memory Read fail (%d)", {ResultCode(c)}), true);
         continue;
       }
       RunStatBuf[i] = rz.VarPar.AutoRun & 1;
@@ -296,8 +297,8 @@ int TForm1::InitUnits() {
 
       if (rz.SrvVerNum >= 36) link.ReadHro();
       if (sim) {
-        const bool tuner = link.ReadMemoryBlock3600() == 0;
-        TunerImage().SetTunerPresent(tuner ? 1 : 0);
+        const bool tuner = link.ReadMemoryBlock3600() == TCmdResult::Ok;
+        Session_.Image.SetTunerPresent(tuner ? 1 : 0);
         if (!tuner) {
           fail(i, "FATAL: Tuner Memory Read fail.", true);
           continue;
@@ -324,10 +325,10 @@ int TForm1::InitUnits() {
 
 int TForm1::CheckServerVersion() {
   if (IsSimBuild()) return mrOk;
-  IUnitStartupLink& link = StartupLink();
-  TRzWin& rz = RzWinObj();
+  TUnitLink& link = Session_.Link();
+  TRzWin& rz = Session_.Rz;
 
-  while (link.ReadServerVersion() != 0) {
+  while (link.ReadServerVersion() != TCmdResult::Ok) {
     const int r = ErrorBox(
         "Reading of RUVEX internal firmware version failed.\r\n"
         "This app may behave erratically.\r\n\r\n"
@@ -377,7 +378,7 @@ int TForm1::CheckServerVersion() {
 }
 
 int TForm1::UploadServer() {
-  IUnitStartupLink& link = StartupLink();
+  TUnitLink& link = Session_.Link();
   int result = 3;
   try {
     std::string path = UserDir + "Ulmaro.exe";
@@ -428,10 +429,10 @@ int TForm1::UploadServer() {
 
 int TForm1::RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError,
                             const std::string& Msg) {
-  TRzWin& rz = RzWinObj();
+  TRzWin& rz = Session_.Rz;
   if (rz.IdFail) {
-    if (ReportIdError) ReportCommandResult(Msg, CmdResultDisabled);
-    return CmdResultDisabled;
+    if (ReportIdError) ReportCommandResult(Msg, TCmdResult::Disabled);
+    return ResultCode(TCmdResult::Disabled);
   }
   if (ShowWait) {
     const int32_t tout = Tout_ms == -1 ? MeasTimeoutMs(-1) : Tout_ms;
@@ -440,7 +441,7 @@ int TForm1::RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError,
     ShowWaitPlease(caption, "\"" + Msg + "\" command running...");
   }
   SetTop2Bits(rz.TrgMethod, rz.VarPar.TrgMeth_AccLvl);
-  const int r = StartupLink().SendSamplingSetup(ShowWait, Tout_ms);
+  const int r = ResultCode(Session_.Link().SendSamplingSetup(ShowWait, Tout_ms));
   if (ShowWait) HideWaitPlease();
   if (ShowWait || r != 0) ReportCommandResult(Msg, r);
   if (r == 0) {
@@ -458,7 +459,7 @@ int TForm1::RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError,
 }
 
 void TForm1::ShowWaveformButtons() {
-  const TRzWin& rz = RzWinObj();
+  const TRzWin& rz = Session_.Rz;
   const int wf = rz.VarPar.Waveform;
   const bool cw = wf == wfNone;
   const bool samples =

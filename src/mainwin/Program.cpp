@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "device/Catalogue.h"
 #include "mainwin/First.h"
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
@@ -19,6 +18,12 @@ int RunControlProgram(int argc, char** argv) {
 }
 
 int RunProgramBlock(QApplication& app) {
+  // The unit's session: made here, once, and handed to the main form.
+  TUnitSession session;
+  return RunProgramBlock(app, session);
+}
+
+int RunProgramBlock(QApplication& app, TUnitSession& session) {
   const std::string name = ProgramName();
 
   SingleInstance instance;
@@ -27,10 +32,9 @@ int RunProgramBlock(QApplication& app) {
   SetApplicationTitle(name);
   SetApplicationHelpFile("RuvexHelp.chm");
   QApplication::setApplicationName(ToQ(name));
-  // The unit's session: made here, once, and handed to the main form.
-  TUnitSession session;
   TSessionScope current(session);
-  InstallCatalogue();
+  // The device object sends its setup through the session's link.
+  session.Rz.SetCommands(&session.Link());
 
   TFormRegistry& forms = Forms();
   if (!forms.HasFactory(TFormId::DbgForm))

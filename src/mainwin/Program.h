@@ -5,6 +5,7 @@
 #include "device/AppState.h"
 
 class QApplication;
+class TUnitSession;
 
 // The control program's program block: the single-instance check, the
 // application title, the forms in their order, the display windows of the
@@ -12,3 +13,5 @@ class QApplication;
 int RunControlProgram(int argc, char** argv);
 // The same with the application object made (tests pass theirs).
 int RunProgramBlock(QApplication& app);
+// The same working with Session (tests pass theirs).
+int RunProgramBlock(QApplication& app, TUnitSession& Session);

@@ -162,7 +162,8 @@ int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info) {
   // bytes of a longer one are not kept and the block is refused.
   const int32_t maxBlock = std::min<int32_t>(static_cast<int32_t>(BlockSize) + 6, kRxBufSize);
   bool overlong = false;
-  RxLen = 0;
+  std::vector<uint8_t> block(static_cast<size_t>(maxBlock));
+  int32_t len = 0;
   bool receiving = true;
   Port.TakeErrCode();
   uint32_t lastActivity = TickCount();
@@ -177,22 +178,22 @@ int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info) {
     if (silent) continue;
     if (cmd) {
       if (b == kCodeStart) {
-        RxLen = 0;
+        len = 0;
         overlong = false;
         receiving = true;
       } else if (b == kCodeBlockEnd) {
-        const int32_t r = overlong ? StoreBlock(st, nullptr, 0) : StoreBlock(st, RxBuf, RxLen);
-        RxLen = 0;
+        const int32_t r = overlong ? StoreBlock(st, nullptr, 0) : StoreBlock(st, block.data(), len);
+        len = 0;
         overlong = false;
         lastActivity = TickCount();
         T232WriteByte(Port, static_cast<uint8_t>(r));
         if (r == kStatusFail) return finish(st.WriteFailed ? 1 : 8);
       } else if (b == kCodeFileEnd) {
-        const int32_t r = overlong ? 8 : CheckTrailer(RxBuf, RxLen, st.Total, Info);
+        const int32_t r = overlong ? 8 : CheckTrailer(block.data(), len, st.Total, Info);
         return finish(r);
       }
     } else if (receiving) {
-      if (RxLen < maxBlock) RxBuf[RxLen++] = b;
+      if (len < maxBlock) block[static_cast<size_t>(len++)] = b;
       else overlong = true;
     }
   }

@@ -7,8 +7,6 @@
 #include "platform/BuildKind.h"
 #include "shared/Numeric.h"
 
-uint8_t RxBuf[kRxBufSize];
-int32_t RxLen = 0;
 uint8_t LinkKind = 2;
 std::string LinkKindName = "Confirm";
 uint16_t BlockSize = static_cast<uint16_t>(ClampInt(1, 1018, 16368));
@@ -218,11 +216,13 @@ bool WaitStatus(T232& Port, uint8_t Code, int32_t TimeoutMs, uint8_t& Status) {
   }
   const uint32_t start = TickCount();
   const Cap cap = MakeCap(Port, start, TimeoutMs);
+  uint8_t buf[2];
   for (;;) {
     uint8_t end = 255;
-    if (ReceiveFrameCapped(Port, 2, RxBuf, RxLen, TimeoutMs, end, kRxBufSize, cap) &&
-        end == kCodeAck && RxLen == 2 && RxBuf[0] == Code) {
-      Status = RxBuf[1];
+    int32_t len = 0;
+    if (ReceiveFrameCapped(Port, 2, buf, len, TimeoutMs, end, sizeof buf, cap) &&
+        end == kCodeAck && len == 2 && buf[0] == Code) {
+      Status = buf[1];
       return true;
     }
     if (TickPassed(start, TimeoutMs) || cap.Passed()) return false;
@@ -269,9 +269,12 @@ int32_t TestConnection(T232& Port) {
   T232Purge(Port);
   T232SendFramed(Port, kLinkTestText, EchoCode);
   if (Port.ErrCode != 0) return 5;
-  if (!WaitReply(Port, EchoCode, static_cast<int32_t>(Port.RsTimeouts.RdCon), 255, RxLen, RxBuf))
+  uint8_t buf[255];
+  int32_t len = 0;
+  if (!WaitReply(Port, EchoCode, static_cast<int32_t>(Port.RsTimeouts.RdCon), 255, len, buf,
+                 sizeof buf))
     return 7;
   const size_t n = sizeof(kLinkTestText) - 1;
-  if (RxLen != static_cast<int32_t>(n) || std::memcmp(RxBuf, kLinkTestText, n) != 0) return 117;
+  if (len != static_cast<int32_t>(n) || std::memcmp(buf, kLinkTestText, n) != 0) return 117;
   return 0;
 }

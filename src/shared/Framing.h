@@ -27,10 +27,8 @@ inline constexpr uint8_t kCodeAck = 4;          // acknowledgement frame
 inline constexpr uint8_t kCodeMeasRecord = 16;  // measurement record frame
 inline constexpr uint8_t kCodeStart = 28;       // start of a frame
 
-// The receive buffer of the line: every reply is received into it.
+// The largest reply the line receives.
 inline constexpr int32_t kRxBufSize = 16385;
-extern uint8_t RxBuf[kRxBufSize];
-extern int32_t RxLen;
 
 // Link kind 2 "Confirm" (kind 3 "AtQuery" is never used).
 extern uint8_t LinkKind;
@@ -82,7 +80,7 @@ bool ReceiveFrame(T232& Port, int32_t MaxLen, uint8_t* Buf, int32_t& Len, int32_
 bool WaitReply(T232& Port, uint8_t Code, int32_t TimeoutMs, int32_t MaxLen, int32_t& Len,
                uint8_t* Buf, int32_t BufSize = kRxBufSize);
 // The acknowledgement frame of Code (end code 4, data Code, status); Status
-// := its status byte (255 when none came). Received into RxBuf/RxLen.
+// := its status byte (255 when none came).
 bool WaitStatus(T232& Port, uint8_t Code, int32_t TimeoutMs, uint8_t& Status);
 // 0 when the acknowledgement of Code came with status 0, else 1.
 int32_t WaitAck(T232& Port, uint8_t Code, int32_t TimeoutMs);

@@ -25,6 +25,8 @@
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
 #include "device/UnitEvents.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
@@ -251,7 +253,8 @@ void TRvMdl::CreateControls() {
 
 void TRvMdl::ConnectModel() {
   Model.Host = this;
-  SetSimMeasRecordSource([this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
+  CurrentSession().Link().SetSimMeasRecordSource(
+      [this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
   TUnitEvents& events = UnitEvents();
   connect(&events, &TUnitEvents::TunerImageChanged, this, [this] { Model.TU_MdlDerivedData(); });
   // Every run of the measurement loop starts a sampled waveform's block
@@ -263,7 +266,7 @@ void TRvMdl::DisconnectModel() {
   // Before the members go: nothing reaches the model from here on.
   disconnect(&UnitEvents(), nullptr, this, nullptr);
   Model.Host = nullptr;
-  SetSimMeasRecordSource(nullptr);
+  CurrentSession().Link().SetSimMeasRecordSource(nullptr);
 }
 
 std::optional<complex> TRvMdl::UncertaintyTerm(double R, int32_t Avg) {

@@ -22,11 +22,11 @@
 #include "device/AppState.h"
 #include "device/CommandLayer.h"
 #include "forms/Forms.h"
-#include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
+#include "device/UnitLink.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -130,17 +130,17 @@ std::string Mm3(double mm) { return RealToStr3(mm) + " mm"; }
 
 double TravelMmOf(const TTunerImage& im) { return im.MaxStepsUsed() * im.MmPerStepUsed(); }
 
-int SendAtp() {
-  IRzCommands* c = RzCommands();
-  if (!c) return CmdResultFail;
+TCmdResult SendAtp() {
+  TUnitLink* c = RzWinObj().Commands();
+  if (!c) return TCmdResult::Fail;
   const TTunerState& s = TunerState();
   return c->SendAutotuneParams(s.AtTarget, s.AtToler, s.AtSkip, s.AtWaitRF != 0, s.AtSmooth,
                                s.AtDelay);
 }
 
-int SendTso() {
-  IRzCommands* c = RzCommands();
-  if (!c) return CmdResultFail;
+TCmdResult SendTso() {
+  TUnitLink* c = RzWinObj().Commands();
+  if (!c) return TCmdResult::Fail;
   return c->SendTsoCommand(TunerState().AtHyst);
 }
 
@@ -420,9 +420,9 @@ void TRzTuStpFrm::AtSetInt(const std::string& Prompt, int32_t Lo, int32_t Hi,
   const int32_t v = InputIntInRange(Prompt, old, Lo, Hi);
   if (v != old) {
     Set(v);
-    const int r = Tso ? SendTso() : SendAtp();
+    const TCmdResult r = Tso ? SendTso() : SendAtp();
     ReportCommandResult(Name, r);
-    if (r != CmdResultOk) Set(old);
+    if (r != TCmdResult::Ok) Set(old);
   }
   UpdateAtParams();
 }
@@ -473,9 +473,9 @@ void TRzTuStpFrm::AtSetWaitForRF() {
   TTunerState& s = TunerState();
   const uint8_t old = s.AtWaitRF;
   s.AtWaitRF = old ? 0 : 1;
-  const int r = SendAtp();
+  const TCmdResult r = SendAtp();
   ReportCommandResult("Wait for RF", r);
-  if (r != CmdResultOk) s.AtWaitRF = old;
+  if (r != TCmdResult::Ok) s.AtWaitRF = old;
   UpdateAtParams();
 }
 
@@ -500,12 +500,12 @@ void TRzTuStpFrm::AtSetDefaults() {
   s.AtSmooth = kDefaults.AtSmooth;
   s.AtWaitRF = kDefaults.AtWaitRF;
   s.AtTarget = kDefaults.AtTarget;
-  int r = SendAtp();
-  if (r == CmdResultOk) {
+  TCmdResult r = SendAtp();
+  if (r == TCmdResult::Ok) {
     s.AtHyst = kDefaults.AtHyst;
     r = SendTso();
     // What the unit did not take is shown as it still is there.
-    if (r != CmdResultOk) s.AtHyst = old.AtHyst;
+    if (r != TCmdResult::Ok) s.AtHyst = old.AtHyst;
   } else {
     s.AtActive = old.AtActive;
     s.AtToler = old.AtToler;

@@ -12,17 +12,21 @@
 
 #include "common/UnitLink.h"
 #include "device/MeasRecordEncode.h"
-#include "device/RzCommands.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
-#include "device/UnitSession.h"
 #include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
 #include "shared/Framing.h"
 #include "unitsim/UnitModel.h"
+
+// Results compared with the numbers they stand for.
+bool operator==(TCmdResult r, int n) { return ResultCode(r) == n; }
+void PrintTo(TCmdResult r, std::ostream* os) { *os << ResultCode(r); }
 
 namespace {
 
@@ -35,8 +39,9 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 class SavedState {
  public:
   SavedState() : scope_(session_) {}
+  TUnitLink& Link() { return session_.Link(); }
   ~SavedState() {
-    SetComPortDialogRunner(nullptr);
+    session_.Link().SetComPortDialogRunner(nullptr);
   }
 
  private:
@@ -94,6 +99,7 @@ class CatalogueTest : public UnitLinkTest {
     link_.Reset();
   }
   UnitModel& Model() { return Unit().Model(); }
+  TUnitLink& Link() { return saved_.Link(); }
 
   SavedState saved_;
   ScopedDialogs dlg_;
@@ -107,7 +113,7 @@ TEST_F(CatalogueTest, RequestsGoOutAsGivenAndTheStandInAnswersThem) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
-    std::function<int()> call;
+    std::function<TCmdResult()> call;
     uint8_t code;
     bool framed;
     Bytes data;
@@ -131,10 +137,10 @@ TEST_F(CatalogueTest, RequestsGoOutAsGivenAndTheStandInAnswersThem) {
   std::array<uint8_t, kCode45ReplyLen> buf45{};
   std::array<uint8_t, kTunerInfoReplyLen> info{};
   TVarPar vp;
-  auto nothing = [] {};
+  auto nothing = [&] {};
   const Case cases[] = {
       {"rectified SIG",
-       [] {
+       [&] {
          TRzWin& rz = RzWinObj();
          rz.VarPar.Waveform = wfRectified;
          rz.Rectif.RippleFreq = 100;
@@ -146,9 +152,9 @@ TEST_F(CatalogueTest, RequestsGoOutAsGivenAndTheStandInAnswersThem) {
          rz.VarPar.TrgMeth_AccLvl = 130;
          rz.TrgMethod = 1;
        },
-       [] { return SendSamplingSetup(false, -1); }, 53, true, Text("SIG 1 100 2 500 1000 1 3 2 1 1\r\n")},
+       [&] { return Link().SendSamplingSetup(false, -1); }, 53, true, Text("SIG 1 100 2 500 1000 1 3 2 1 1\r\n")},
       {"pulsed SIG",
-       [] {
+       [&] {
          TRzWin& rz = RzWinObj();
          rz.VarPar.Waveform = wfPulsed;
          rz.Pulsed.Nvzoriek = 101;
@@ -160,76 +166,76 @@ TEST_F(CatalogueTest, RequestsGoOutAsGivenAndTheStandInAnswersThem) {
          rz.VarPar.TrgMeth_AccLvl = static_cast<uint16_t>(10 | (20 << 7) | (2 << 14));
          rz.TrgMethod = 2;
        },
-       [] { return SendSamplingSetup(false, -1); }, 53, true, Text("SIG 2 1000 50 101 32 0 60 10 20 2\r\n")},
-      {"CW SIG", [] { RzWinObj().VarPar.Waveform = wfNone; },
-       [] { return SendSamplingSetup(false, -1); }, 53, true, Text("SIG 0\r\n")},
-      {"waveform only", [] { RzWinObj().VarPar.Waveform = wfPulsed; }, [] { return SendVarParams(false); },
+       [&] { return Link().SendSamplingSetup(false, -1); }, 53, true, Text("SIG 2 1000 50 101 32 0 60 10 20 2\r\n")},
+      {"CW SIG", [&] { RzWinObj().VarPar.Waveform = wfNone; },
+       [&] { return Link().SendSamplingSetup(false, -1); }, 53, true, Text("SIG 0\r\n")},
+      {"waveform only", [&] { RzWinObj().VarPar.Waveform = wfPulsed; }, [&] { return Link().SendVarParams(false); },
        53, true, Text("SIG 2\r\n")},
-      {"AVR ends with LF CR", nothing, [] { return SendAveraging(12, 3, false); }, 57, true,
+      {"AVR ends with LF CR", nothing, [&] { return Link().SendAveraging(12, 3, false); }, 57, true,
        Text("AVR 12 3\n\r")},
-      {"SRS query ends with LF CR", nothing, [&] { return ReadSrsState(run, send); }, 17, true,
+      {"SRS query ends with LF CR", nothing, [&] { return Link().ReadSrsState(run, send); }, 17, true,
        Text("SRS 2 2\n\r")},
-      {"counter", nothing, [] { return SendCounterSetup(5000, true, false); }, 56, true,
+      {"counter", nothing, [&] { return Link().SendCounterSetup(5000, true, false); }, 56, true,
        Text("XXX 5000 1\r\n")},
-      {"frequency span", nothing, [] { return SendFrequencyParam(6, 40, false); }, 6, true,
+      {"frequency span", nothing, [&] { return Link().SendFrequencyParam(6, 40, false); }, 6, true,
        Text("FRE 40\r\n")},
-      {"substitute frequency limited to the span", [] { RzWinObj().VarPar.FdeltaMHz = 40; },
-       [] { return SendFrequencyParam(7, 9999999, false); }, 7, true, Text("FRE 2490000\r\n")},
-      {"CW sampling rate", nothing, [] { return SendFrequencyParam(75, 20000, false); }, 75, true,
+      {"substitute frequency limited to the span", [&] { RzWinObj().VarPar.FdeltaMHz = 40; },
+       [&] { return Link().SendFrequencyParam(7, 9999999, false); }, 7, true, Text("FRE 2490000\r\n")},
+      {"CW sampling rate", nothing, [&] { return Link().SendFrequencyParam(75, 20000, false); }, 75, true,
        Text("FRE 20000\r\n")},
-      {"PCR", [] { RzWinObj().UserPowCorr = 1.25f; }, [] { return SendPowerCal(2); }, 55, true,
+      {"PCR", [&] { RzWinObj().UserPowCorr = 1.25f; }, [&] { return Link().SendPowerCal(2); }, 55, true,
        Text("PCR 1.25 2\r\n")},
-      {"PCR of 1", [] { RzWinObj().UserPowCorr = 1.0f; }, [] { return SendPowerCal(1); }, 55, true,
+      {"PCR of 1", [&] { RzWinObj().UserPowCorr = 1.0f; }, [&] { return Link().SendPowerCal(1); }, 55, true,
        Text("PCR 1 1\r\n")},
-      {"PCR with five decimals", [] { RzWinObj().UserPowCorr = 0.123456f; },
-       [] { return SendPowerCal(1); }, 55, true, Text("PCR 0.12346 1\r\n")},
-      {"HSO 0", nothing, [&] { return SendTxTiming(0, m, false); }, 94, true, Text("HSO 0 100 30\r\n")},
-      {"HSO 1", nothing, [&] { return SendTxTiming(1, m, false); }, 94, true, Text("HSO 1 200 40\r\n")},
-      {"HSO 2", nothing, [&] { return SendTxTiming(2, m, false); }, 94, true, Text("HSO 2 1000 5\r\n")},
-      {"HSO 3", nothing, [&] { return SendTxTiming(3, m, false); }, 94, true, Text("HSO 3 -1 3 1 2\r\n")},
-      {"HSO 4", nothing, [&] { return SendTxTiming(4, m, false); }, 94, true,
+      {"PCR with five decimals", [&] { RzWinObj().UserPowCorr = 0.123456f; },
+       [&] { return Link().SendPowerCal(1); }, 55, true, Text("PCR 0.12346 1\r\n")},
+      {"HSO 0", nothing, [&] { return Link().SendTxTiming(0, m, false); }, 94, true, Text("HSO 0 100 30\r\n")},
+      {"HSO 1", nothing, [&] { return Link().SendTxTiming(1, m, false); }, 94, true, Text("HSO 1 200 40\r\n")},
+      {"HSO 2", nothing, [&] { return Link().SendTxTiming(2, m, false); }, 94, true, Text("HSO 2 1000 5\r\n")},
+      {"HSO 3", nothing, [&] { return Link().SendTxTiming(3, m, false); }, 94, true, Text("HSO 3 -1 3 1 2\r\n")},
+      {"HSO 4", nothing, [&] { return Link().SendTxTiming(4, m, false); }, 94, true,
        Text("HSO 4 100 30 200 40 1000 5 -1 3 T 2\r\n")},
-      {"HRO", nothing, [] { return ReadHro(); }, 95, true, Text("HRO 4\r\n")},
-      {"ping", nothing, [&] { return SendPing(ping); }, 20, true, Text("PNG 3\r\n")},
-      {"chunk size limited to 16368, low byte first", nothing, [] { return SendChunkSize(20000); }, 40,
+      {"HRO", nothing, [&] { return Link().ReadHro(); }, 95, true, Text("HRO 4\r\n")},
+      {"ping", nothing, [&] { return Link().SendPing(ping); }, 20, true, Text("PNG 3\r\n")},
+      {"chunk size limited to 16368, low byte first", nothing, [&] { return Link().SendChunkSize(20000); }, 40,
        true, Bytes{0xF0, 0x3F}},
-      {"chunk size 1018", nothing, [] { return SendChunkSize(1018); }, 40, true, Bytes{0xFA, 0x03}},
-      {"version word", nothing, [] { return ReadServerVersion(); }, 42, false, {}},
-      {"version text", nothing, [] { return ReadServerVersion(); }, 43, false, {}},
-      {"restart server", nothing, [] { return SendRss('P'); }, 80, false, {}},
-      {"RSS", nothing, [] { return SendRss('a'); }, 80, true, Text("RSS 97\r\n")},
-      {"stop server", nothing, [] { return SendRss('x'); }, 34, false, {}},
-      {"reset", nothing, [&] { return SendReset(1, 7, 2147483647, status, value); }, 8, true,
+      {"chunk size 1018", nothing, [&] { return Link().SendChunkSize(1018); }, 40, true, Bytes{0xFA, 0x03}},
+      {"version word", nothing, [&] { return Link().ReadServerVersion(); }, 42, false, {}},
+      {"version text", nothing, [&] { return Link().ReadServerVersion(); }, 43, false, {}},
+      {"restart server", nothing, [&] { return Link().SendRss('P'); }, 80, false, {}},
+      {"RSS", nothing, [&] { return Link().SendRss('a'); }, 80, true, Text("RSS 97\r\n")},
+      {"stop server", nothing, [&] { return Link().SendRss('x'); }, 34, false, {}},
+      {"reset", nothing, [&] { return Link().SendReset(1, 7, 2147483647, status, value); }, 8, true,
        Text("RST 1 3 2147483647\r\n")},
-      {"code 98", nothing, [&] { return QueryFlag98(flag); }, 98, true, Bytes{1}},
-      {"code 10", nothing, [] { return SendCode10or11(true); }, 10, false, {}},
-      {"code 11", nothing, [] { return SendCode10or11(false); }, 11, false, {}},
-      {"version words", nothing, [&] { return ReadVersionWords(w1, w2); }, 61, false, {}},
-      {"device info", nothing, [] { return ReadDeviceInfo(); }, 5, false, {}},
-      {"device info select", nothing, [] { return SelectDeviceInfo(); }, 50, false, {}},
-      {"fixed parameters", nothing, [] { return ReadFixedParams(); }, 63, false, {}},
-      {"variable parameters", nothing, [&] { return ReadBlock64(vp); }, 64, false, {}},
-      {"rectified record", nothing, [] { return ReadBlock52(); }, 52, false, {}},
-      {"pulsed record", nothing, [] { return ReadBlock59(); }, 59, false, {}},
-      {"tuner memory", nothing, [] { return ReadMemoryBlock3600(); }, 65, false, {}},
-      {"code 45", nothing, [&] { return ReadCode45Reply(buf45); }, 45, false, {}},
-      {"ATP", nothing, [] { return SendAutotuneParams(500, 25, 1, true, 3, 4); }, 73, true,
+      {"code 98", nothing, [&] { return Link().QueryFlag98(flag); }, 98, true, Bytes{1}},
+      {"code 10", nothing, [&] { return Link().SendCode10or11(true); }, 10, false, {}},
+      {"code 11", nothing, [&] { return Link().SendCode10or11(false); }, 11, false, {}},
+      {"version words", nothing, [&] { return Link().ReadVersionWords(w1, w2); }, 61, false, {}},
+      {"device info", nothing, [&] { return Link().ReadDeviceInfo(); }, 5, false, {}},
+      {"device info select", nothing, [&] { return Link().SelectDeviceInfo(); }, 50, false, {}},
+      {"fixed parameters", nothing, [&] { return Link().ReadFixedParams(); }, 63, false, {}},
+      {"variable parameters", nothing, [&] { return Link().ReadBlock64(vp); }, 64, false, {}},
+      {"rectified record", nothing, [&] { return Link().ReadBlock52(); }, 52, false, {}},
+      {"pulsed record", nothing, [&] { return Link().ReadBlock59(); }, 59, false, {}},
+      {"tuner memory", nothing, [&] { return Link().ReadMemoryBlock3600(); }, 65, false, {}},
+      {"code 45", nothing, [&] { return Link().ReadCode45Reply(buf45); }, 45, false, {}},
+      {"ATP", nothing, [&] { return Link().SendAutotuneParams(500, 25, 1, true, 3, 4); }, 73, true,
        Text("ATP 500 25 1 T 3 4\r\n")},
-      {"ATP limits its values", nothing, [] { return SendAutotuneParams(5000, -3, 300, false, 0, 40); },
+      {"ATP limits its values", nothing, [&] { return Link().SendAutotuneParams(5000, -3, 300, false, 0, 40); },
        73, true, Text("ATP 1000 0 255 F 1 31\r\n")},
-      {"ATP READ", nothing, [] { return ReadAutotuneParams(); }, 73, true, Text("ATP READ\r\n")},
-      {"ATC mode", nothing, [] { return SendAutotuneMode(1); }, 72, true, Text("ATC 1\r\n")},
-      {"ATC on", nothing, [] { return SendAutotuneOnOff(true); }, 72, true, Text("ATC T\r\n")},
-      {"ATC off", nothing, [] { return SendAutotuneOnOff(false); }, 72, true, Text("ATC F\r\n")},
-      {"single tune", nothing, [] { return SendSingleTune(); }, 72, true, Text("ATC S\r\n")},
-      {"MPO", [] { TunerState().TargetPos = {10, 20, 30}; }, [] { return SendMotorPositions(false); }, 71,
+      {"ATP READ", nothing, [&] { return Link().ReadAutotuneParams(); }, 73, true, Text("ATP READ\r\n")},
+      {"ATC mode", nothing, [&] { return Link().SendAutotuneMode(1); }, 72, true, Text("ATC 1\r\n")},
+      {"ATC on", nothing, [&] { return Link().SendAutotuneOnOff(true); }, 72, true, Text("ATC T\r\n")},
+      {"ATC off", nothing, [&] { return Link().SendAutotuneOnOff(false); }, 72, true, Text("ATC F\r\n")},
+      {"single tune", nothing, [&] { return Link().SendSingleTune(); }, 72, true, Text("ATC S\r\n")},
+      {"MPO", [&] { TunerState().TargetPos = {10, 20, 30}; }, [&] { return Link().SendMotorPositions(false); }, 71,
        true, Text("MPO 10 20 30\r\n")},
-      {"motors home", nothing, [] { return SendMotorsHome(); }, 69, false, {}},
-      {"tuner status", nothing, [] { return ReadTunerStatus74(); }, 74, false, {}},
-      {"tuner info", nothing, [&] { return ReadTunerInfo(info); }, 66, false, {}},
-      {"TSO", nothing, [] { return SendTsoCommand(7); }, 96, true, Text("TSO 1 7\r\n")},
-      {"TRO", nothing, [] { return SendTroCommand(); }, 97, true, Text("TRO 1\r\n")},
-      {"motor refresh", nothing, [] { return SendMotRefreshMs(32768); }, 76, true, Text("XXX 32768\r\n")},
+      {"motors home", nothing, [&] { return Link().SendMotorsHome(); }, 69, false, {}},
+      {"tuner status", nothing, [&] { return Link().ReadTunerStatus74(); }, 74, false, {}},
+      {"tuner info", nothing, [&] { return Link().ReadTunerInfo(info); }, 66, false, {}},
+      {"TSO", nothing, [&] { return Link().SendTsoCommand(7); }, 96, true, Text("TSO 1 7\r\n")},
+      {"TRO", nothing, [&] { return Link().SendTroCommand(); }, 97, true, Text("TRO 1\r\n")},
+      {"motor refresh", nothing, [&] { return Link().SendMotRefreshMs(32768); }, 76, true, Text("XXX 32768\r\n")},
   };
   for (const Case& c : cases) {
     link_.Reset();
@@ -255,7 +261,7 @@ TEST_F(CatalogueTest, RepliesAreStoredInTheDeviceObject) {
   TRzWin& rz = RzWinObj();
   rz.FixPar = TFixPar{};
   rz.f_cutoff = 0;
-  ASSERT_EQ(ReadFixedParams(), 0);
+  ASSERT_EQ(Link().ReadFixedParams(), 0);
   EXPECT_EQ(rz.FixPar, Model().FixPar());
   EXPECT_EQ(rz.FixPar.WgA_um, 86360);
   EXPECT_EQ(rz.FixPar.WgB_um, 43180);
@@ -263,13 +269,13 @@ TEST_F(CatalogueTest, RepliesAreStoredInTheDeviceObject) {
   EXPECT_NEAR(rz.f_cutoff, 1.7357e9, 1e5);
 
   TVarPar vp;
-  ASSERT_EQ(ReadBlock64(vp), 0);
+  ASSERT_EQ(Link().ReadBlock64(vp), 0);
   EXPECT_EQ(vp, Model().VarPar());
 
   rz.Rectif = TRectif{};
   rz.Pulsed = TPulsed{};
-  ASSERT_EQ(ReadBlock52(), 0);
-  ASSERT_EQ(ReadBlock59(), 0);
+  ASSERT_EQ(Link().ReadBlock52(), 0);
+  ASSERT_EQ(Link().ReadBlock59(), 0);
   const TRectif r = Model().Rectif();
   EXPECT_EQ(rz.Rectif.RippleFreq, r.RippleFreq);
   EXPECT_EQ(rz.Rectif.Nvzoriek, r.Nvzoriek);
@@ -280,15 +286,15 @@ TEST_F(CatalogueTest, RepliesAreStoredInTheDeviceObject) {
   EXPECT_EQ(rz.Pulsed.Fvzork, p.Fvzork);
   EXPECT_EQ(rz.Pulsed.TmaxMs, p.TmaxMs);
 
-  ASSERT_EQ(ReadDeviceInfo(), 0);
+  ASSERT_EQ(Link().ReadDeviceInfo(), 0);
   EXPECT_EQ(rz.DevInfo, Model().DevInfo());
-  ASSERT_EQ(SelectDeviceInfo(), 0);
-  EXPECT_TRUE(DeviceInfoRead());
+  ASSERT_EQ(Link().SelectDeviceInfo(), 0);
+  EXPECT_TRUE(Link().DeviceInfoRead());
   EXPECT_EQ(rz.Dq.DeviceName, Model().DevInfo().DeviceName);
   EXPECT_EQ(rz.Dq.Range.ComRng, 3);
 
   rz.SrvInfo.clear();
-  ASSERT_EQ(ReadServerVersion(), 0);
+  ASSERT_EQ(Link().ReadServerVersion(), 0);
   EXPECT_EQ(rz.SrvVerNum, 59);
   EXPECT_FALSE(rz.IdFail);
   EXPECT_EQ(rz.SrvInfo, "Ulmaro measuring server (stand-in)");
@@ -298,15 +304,15 @@ TEST_F(CatalogueTest, RepliesAreStoredInTheDeviceObject) {
   m.OnPeriod_ms = 250;
   m.TxMask = 3;
   m.OnRnge = 2;
-  ASSERT_EQ(SendTxTiming(4, m, false), 0);
+  ASSERT_EQ(Link().SendTxTiming(4, m, false), 0);
   rz.MstpCW = TMeaStp{};
-  ASSERT_EQ(ReadHro(), 0);
+  ASSERT_EQ(Link().ReadHro(), 0);
   EXPECT_EQ(rz.MstpCW, m);
 
-  ASSERT_EQ(SendAutotuneParams(300, 40, 2, false, 5, 6), 0);
-  ASSERT_EQ(SendTsoCommand(9), 0);
+  ASSERT_EQ(Link().SendAutotuneParams(300, 40, 2, false, 5, 6), 0);
+  ASSERT_EQ(Link().SendTsoCommand(9), 0);
   TunerState().AtTarget = 0;
-  ASSERT_EQ(ReadAutotuneParams(), 0);
+  ASSERT_EQ(Link().ReadAutotuneParams(), 0);
   const TTunerState& ts = TunerState();
   EXPECT_EQ(ts.AtTarget, 300);
   EXPECT_EQ(ts.AtToler, 40);
@@ -315,42 +321,42 @@ TEST_F(CatalogueTest, RepliesAreStoredInTheDeviceObject) {
   EXPECT_EQ(ts.AtSmooth, 5);
   EXPECT_EQ(ts.AtDelay, 6);
   EXPECT_EQ(ts.AtHyst, 9);
-  ASSERT_EQ(SendTroCommand(), 0);
-  EXPECT_EQ(TroState(), 9);
+  ASSERT_EQ(Link().SendTroCommand(), 0);
+  EXPECT_EQ(Link().TroState(), 9);
 
-  ASSERT_EQ(SendMotRefreshMs(32768), 0);
+  ASSERT_EQ(Link().SendMotRefreshMs(32768), 0);
   EXPECT_EQ(rz.MotRefreshMs, 32768);
 
   uint8_t runState = 9, sendState = 9;
-  ASSERT_EQ(SendSrsCommand(1, 0, 500), 0);
-  ASSERT_EQ(ReadSrsState(runState, sendState), 0);
+  ASSERT_EQ(Link().SendSrsCommand(1, 0, 500), 0);
+  ASSERT_EQ(Link().ReadSrsState(runState, sendState), 0);
   EXPECT_EQ(runState, 1);
   EXPECT_EQ(sendState, 0);
 
   bool flag = true;
-  ASSERT_EQ(QueryFlag98(flag), 0);
+  ASSERT_EQ(Link().QueryFlag98(flag), 0);
   EXPECT_TRUE(flag);
   flag = false;
-  ASSERT_EQ(QueryFlag98(flag), 0);
+  ASSERT_EQ(Link().QueryFlag98(flag), 0);
   EXPECT_FALSE(flag);
 
   uint16_t w1 = 0, w2 = 0;
-  ASSERT_EQ(ReadVersionWords(w1, w2), 0);
+  ASSERT_EQ(Link().ReadVersionWords(w1, w2), 0);
   EXPECT_EQ(w1, 237);
   EXPECT_EQ(w2, 628);
 
   uint8_t status = 9;
   int32_t value = 9;
-  ASSERT_EQ(SendReset(100, 1, 2147483647, status, value), 0);
+  ASSERT_EQ(Link().SendReset(100, 1, 2147483647, status, value), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(Model().LastReset(), "RST 100 1 2147483647\r\n");
 
   std::array<uint8_t, kTunerInfoReplyLen> info{};
-  ASSERT_EQ(ReadTunerInfo(info), 0);
+  ASSERT_EQ(Link().ReadTunerInfo(info), 0);
   EXPECT_EQ(info, (std::array<uint8_t, 3>{1, 3, 0}));
   std::array<uint8_t, kCode45ReplyLen> b45{};
-  ASSERT_EQ(ReadCode45Reply(b45), 0);
+  ASSERT_EQ(Link().ReadCode45Reply(b45), 0);
   EXPECT_EQ(b45[0], 1);
   EXPECT_EQ(b45[53], 160);
   EXPECT_FALSE(dlg_.Unexpected());
@@ -363,7 +369,7 @@ TEST_F(CatalogueTest, TunerMemoryAndMotors) {
   Model().SetTunerMemory(mem);
   TunerImage().Bytes.fill(0);
   TunerState().TravelMm = -1;
-  ASSERT_EQ(ReadMemoryBlock3600(), 0);
+  ASSERT_EQ(Link().ReadMemoryBlock3600(), 0);
   EXPECT_EQ(TunerImage().TuManuf().substr(0, 1), "S");
   EXPECT_EQ(TunerImage().WgA_um(), 86360);
   // The derived data follow the new image.
@@ -373,41 +379,41 @@ TEST_F(CatalogueTest, TunerMemoryAndMotors) {
   std::array<uint8_t, kTunerImageSize> other = mem;
   other[1] = 'X';
   Model().SetTunerMemory(other, 1);
-  EXPECT_EQ(ReadMemoryBlock3600(), 1);
+  EXPECT_EQ(Link().ReadMemoryBlock3600(), 1);
   EXPECT_EQ(TunerImage().Bytes, mem);
 
   TunerState().TargetPos = {100, 200, 300};
-  ASSERT_EQ(SendMotorPositions(false), 0);
+  ASSERT_EQ(Link().SendMotorPositions(false), 0);
   ASSERT_TRUE(Sent(Unit(), 71, true, Text("MPO 100 200 300\r\n")));
   // The positions come back in the tuner block of the status record.
   Model().SetMotorStatus(0x21, 0x80);
   TunerState().StubPos = {};
   TunerState().PrevPos = {};
-  ASSERT_EQ(ReadTunerStatus74(), 0);
+  ASSERT_EQ(Link().ReadTunerStatus74(), 0);
   EXPECT_EQ(TunerState().PrevPos, (TMotPos{100, 200, 300})) << "bit 7 of status 2: the third set";
   EXPECT_EQ(TunerState().MotFlags[1], 0x21);
   EXPECT_EQ(TunerState().MotFlags[2], 0x80);
   Model().SetMotorStatus(0, 0);
-  ASSERT_EQ(ReadTunerStatus74(), 0);
+  ASSERT_EQ(Link().ReadTunerStatus74(), 0);
   EXPECT_EQ(TunerState().StubPos, (TMotPos{100, 200, 300}));
-  ASSERT_EQ(SendMotorsHome(), 0);
-  ASSERT_EQ(ReadTunerStatus74(), 0);
+  ASSERT_EQ(Link().SendMotorsHome(), 0);
+  ASSERT_EQ(Link().ReadTunerStatus74(), 0);
   EXPECT_EQ(TunerState().StubPos, (TMotPos{0, 0, 0}));
 
   int marks = 0;
   QObject listener;
   QObject::connect(&UnitEvents(), &TUnitEvents::SingleTuneRequested, &listener, [&] { ++marks; });
-  ASSERT_EQ(SendSingleTune(), 0);
+  ASSERT_EQ(Link().SendSingleTune(), 0);
   EXPECT_EQ(marks, 1);
   ASSERT_TRUE(Sent(Unit(), 72, true, Text("ATC S\r\n")));
   for (int i = 0; i < 50 && Model().SingleTunes() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(Model().SingleTunes(), 1);
 
-  ASSERT_EQ(SendAutotuneMode(1), 0);
+  ASSERT_EQ(Link().SendAutotuneMode(1), 0);
   EXPECT_EQ(UnitTables().AtMode[1], 1);
   EXPECT_EQ(Model().AutotuneMode(), 1);
-  ASSERT_EQ(SendAutotuneOnOff(true), 0);
+  ASSERT_EQ(Link().SendAutotuneOnOff(true), 0);
   EXPECT_TRUE(Model().SendTunePositions());
 }
 
@@ -432,31 +438,31 @@ TEST_F(CatalogueTest, SetupCommandsKeepTheValuesReadBack) {
   QObject listener;
   QObject::connect(&UnitEvents(), &TUnitEvents::CounterLampChanged, &listener,
                    [&](bool on) { lamp.push_back(on); });
-  ASSERT_EQ(SendAveraging(12, 3, false), 0);
+  ASSERT_EQ(Link().SendAveraging(12, 3, false), 0);
   EXPECT_EQ(rz.VarPar.Vrpt, 77);
   EXPECT_EQ(rz.VarPar.Trpt, 5);
-  ASSERT_EQ(SendCounterSetup(5000, true, false), 0);
+  ASSERT_EQ(Link().SendCounterSetup(5000, true, false), 0);
   EXPECT_EQ(rz.VarPar.TcountCw, 4000);
   EXPECT_EQ(rz.VarPar.IsCntOn, 0);
   EXPECT_EQ(lamp, std::vector<bool>{false});
   rz.VarPar.FsubstKHz = 1;
-  ASSERT_EQ(SendFrequencyParam(6, 40, false), 0);
+  ASSERT_EQ(Link().SendFrequencyParam(6, 40, false), 0);
   EXPECT_EQ(rz.VarPar.FdeltaMHz, 33);
   EXPECT_EQ(rz.VarPar.FsubstKHz, 1) << "only the field of the command is taken";
-  ASSERT_EQ(SendFrequencyParam(7, 2451000, false), 0);
+  ASSERT_EQ(Link().SendFrequencyParam(7, 2451000, false), 0);
   EXPECT_EQ(rz.VarPar.FsubstKHz, 2440000);
-  ASSERT_EQ(SendFrequencyParam(75, 20000, false), 0);
+  ASSERT_EQ(Link().SendFrequencyParam(75, 20000, false), 0);
   EXPECT_EQ(rz.VarPar.FsamplCw, 15000);
-  EXPECT_EQ(SendFrequencyParam(8, 1, false), 1) << "not a frequency command";
+  EXPECT_EQ(Link().SendFrequencyParam(8, 1, false), 1) << "not a frequency command";
 
   // The power correction is the float the unit answers (most significant
   // byte first); a value that is not a number is refused.
   Answer(Unit(), 55, {0x3F, 0xC0, 0x00, 0x00});
   rz.UserPowCorr = 1.25f;
-  ASSERT_EQ(SendPowerCal(1), 0);
+  ASSERT_EQ(Link().SendPowerCal(1), 0);
   EXPECT_FLOAT_EQ(rz.UserPowCorr, 1.5f);
   Answer(Unit(), 55, {0x7F, 0xC0, 0x00, 0x00});
-  EXPECT_EQ(SendPowerCal(1), 1);
+  EXPECT_EQ(Link().SendPowerCal(1), 1);
   EXPECT_FLOAT_EQ(rz.UserPowCorr, 1.5f);
 }
 
@@ -467,7 +473,7 @@ TEST_F(CatalogueTest, WrongLengthRepliesAreRejected) {
     const char* name;
     uint8_t code;
     size_t replyLen;
-    std::function<int()> call;
+    std::function<TCmdResult()> call;
     std::function<bool()> kept;
   };
   const TFixPar fix = rz.FixPar;
@@ -480,23 +486,23 @@ TEST_F(CatalogueTest, WrongLengthRepliesAreRejected) {
   int32_t value = 0;
   uint8_t ping = 3;
   const Case cases[] = {
-      {"fixed parameters, 194 bytes", 63, 194, [] { return ReadFixedParams(); },
+      {"fixed parameters, 194 bytes", 63, 194, [&] { return Link().ReadFixedParams(); },
        [&] { return rz.FixPar == fix; }},
-      {"fixed parameters, nothing", 63, 0, [] { return ReadFixedParams(); },
+      {"fixed parameters, nothing", 63, 0, [&] { return Link().ReadFixedParams(); },
        [&] { return rz.FixPar == fix; }},
-      {"variable parameters, 23 bytes", 64, 23, [&] { return ReadBlock64(out); },
+      {"variable parameters, 23 bytes", 64, 23, [&] { return Link().ReadBlock64(out); },
        [&] { return out == var; }},
-      {"measurement setup, 14 bytes", 95, 14, [] { return ReadHro(); }, [&] { return rz.MstpCW == mstp; }},
-      {"tuner memory, 3600 bytes", 65, 3600, [] { return ReadMemoryBlock3600(); },
+      {"measurement setup, 14 bytes", 95, 14, [&] { return Link().ReadHro(); }, [&] { return rz.MstpCW == mstp; }},
+      {"tuner memory, 3600 bytes", 65, 3600, [&] { return Link().ReadMemoryBlock3600(); },
        [&] { return TunerImage().Bytes == img; }},
-      {"version word, 1 byte", 42, 1, [] { return ReadServerVersion(); },
+      {"version word, 1 byte", 42, 1, [&] { return Link().ReadServerVersion(); },
        [&] { return rz.SrvVerNum == ver; }},
-      {"device info, 350 bytes", 5, 350, [] { return ReadDeviceInfo(); },
+      {"device info, 350 bytes", 5, 350, [&] { return Link().ReadDeviceInfo(); },
        [&] { return rz.DevInfo.DeviceName == "Unknown - system info transfer fail"; }},
-      {"reset, 4 bytes", 8, 4, [&] { return SendReset(1, 0, 1, status, value); },
+      {"reset, 4 bytes", 8, 4, [&] { return Link().SendReset(1, 0, 1, status, value); },
        [&] { return status == 255 && value == INT32_MIN; }},
-      {"chunk size, 3 bytes", 40, 3, [] { return SendChunkSize(1018); }, [] { return true; }},
-      {"ping, nothing", 20, 0, [&] { return SendPing(ping); }, [&] { return ping == 3; }},
+      {"chunk size, 3 bytes", 40, 3, [&] { return Link().SendChunkSize(1018); }, [&] { return true; }},
+      {"ping, nothing", 20, 0, [&] { return Link().SendPing(ping); }, [&] { return ping == 3; }},
   };
   for (const Case& c : cases) {
     link_.Reset();
@@ -521,7 +527,7 @@ TEST_F(CatalogueTest, EchoesDecideChunkSizePingAndVersion) {
   for (const Chunk& c : chunks) {
     link_.Reset();
     Answer(Unit(), 40, c.reply);
-    EXPECT_EQ(SendChunkSize(1018), c.result) << HexBytes(c.reply);
+    EXPECT_EQ(Link().SendChunkSize(1018), c.result) << HexBytes(c.reply);
   }
   Unit().SetHandler(40, nullptr);
 
@@ -540,7 +546,7 @@ TEST_F(CatalogueTest, EchoesDecideChunkSizePingAndVersion) {
       Unit().AddFault(f);
     }
     uint8_t b = 3;
-    EXPECT_EQ(SendPing(b), c.result) << c.offset << c.silent;
+    EXPECT_EQ(Link().SendPing(b), c.result) << c.offset << c.silent;
     EXPECT_EQ(b, c.after);
   }
 
@@ -555,27 +561,27 @@ TEST_F(CatalogueTest, EchoesDecideChunkSizePingAndVersion) {
     Model().SetServerVersion(c.version);
     Model().SetIdFail(c.idFail);
     RzWinObj().IdFail = false;
-    EXPECT_EQ(ReadServerVersion(), 0) << c.version;
+    EXPECT_EQ(Link().ReadServerVersion(), 0) << c.version;
     EXPECT_EQ(RzWinObj().SrvVerNum, c.version);
     EXPECT_EQ(RzWinObj().IdFail, c.idFail) << c.version;
   }
   link_.Reset();
   Answer(Unit(), 42, {128, 40});
-  EXPECT_EQ(ReadServerVersion(), 0);
+  EXPECT_EQ(Link().ReadServerVersion(), 0);
   EXPECT_EQ(RzWinObj().SrvVerNum, 40);
   EXPECT_TRUE(RzWinObj().IdFail);
 
   // A server text as long as the receive buffer is taken whole.
   link_.Reset();
   Answer(Unit(), 43, Bytes(kRxBufSize, 'v'));
-  EXPECT_EQ(ReadServerVersion(), 0);
+  EXPECT_EQ(Link().ReadServerVersion(), 0);
   EXPECT_EQ(RzWinObj().SrvInfo.size(), static_cast<size_t>(kRxBufSize));
   EXPECT_TRUE(RzWinObj().SrvInfo == std::string(kRxBufSize, 'v')) << RzWinObj().SrvInfo.substr(0, 20);
   // One byte more does not fit: the read fails and the old text stays.
   link_.Reset();
   RzWinObj().SrvInfo = "old";
   Answer(Unit(), 43, Bytes(kRxBufSize + 1, 'w'));
-  EXPECT_EQ(ReadServerVersion(), 1);
+  EXPECT_EQ(Link().ReadServerVersion(), 1);
   EXPECT_EQ(RzWinObj().SrvInfo, "old");
 
   // The reset: value big-endian from bytes 1..4, status byte 5.
@@ -583,7 +589,7 @@ TEST_F(CatalogueTest, EchoesDecideChunkSizePingAndVersion) {
   Answer(Unit(), 8, {0x80, 0x00, 0x00, 0x01, 7});
   uint8_t status = 0;
   int32_t value = 0;
-  EXPECT_EQ(SendReset(1, 0, 2147483647, status, value), 0);
+  EXPECT_EQ(Link().SendReset(1, 0, 2147483647, status, value), 0);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(value, INT32_MIN + 1);
 }
@@ -601,7 +607,7 @@ TEST_F(CatalogueTest, SamplingSetupReadsBackAndLeavesTheUnitStopped) {
   rz.Rectif.Bsamples = true;
   rz.Rectif.Fvzork = 0;
   rz.PtsPerSwp = 101;
-  ASSERT_EQ(SendSamplingSetup(false, -1), 0) << FramesText(Unit());
+  ASSERT_EQ(Link().SendSamplingSetup(false, -1), 0) << FramesText(Unit());
   EXPECT_EQ(Codes(Unit()), (std::vector<int>{18, 17, 53, 64, 52, 17})) << FramesText(Unit());
   EXPECT_TRUE(Sent(Unit(), 17, true, Text("SRS 2 1\n\r"))) << "the send state comes back";
   EXPECT_FALSE(Model().Running());
@@ -615,7 +621,7 @@ TEST_F(CatalogueTest, SamplingSetupReadsBackAndLeavesTheUnitStopped) {
   // Without block sampling the sweep has the points per sweep.
   link_.Reset();
   rz.VarPar.Waveform = wfNone;
-  ASSERT_EQ(SendSamplingSetup(false, -1), 0);
+  ASSERT_EQ(Link().SendSamplingSetup(false, -1), 0);
   EXPECT_EQ(Codes(Unit()), (std::vector<int>{18, 17, 53, 64, 17}));
   EXPECT_EQ(rz.LastSwp().Nwanted(), 101);
   EXPECT_EQ(Model().VarPar().Waveform, wfNone);
@@ -623,7 +629,7 @@ TEST_F(CatalogueTest, SamplingSetupReadsBackAndLeavesTheUnitStopped) {
   // A unit that does not acknowledge the setup: failure, still hushed back.
   link_.Reset();
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::WrongStatus, 53, 1, 0, 2));
-  EXPECT_EQ(SendSamplingSetup(false, -1), 1);
+  EXPECT_EQ(Link().SendSamplingSetup(false, -1), 1);
   EXPECT_EQ(Codes(Unit()), (std::vector<int>{18, 17, 53, 17}));
 
   // The waveform alone, with the unit back in its states afterwards.
@@ -632,7 +638,7 @@ TEST_F(CatalogueTest, SamplingSetupReadsBackAndLeavesTheUnitStopped) {
   rz.VarPar.Waveform = wfPulsed;
   rz.Pulsed.Bsamples = true;
   rz.Pulsed.Nvzoriek = 64;
-  ASSERT_EQ(SendVarParams(false), 0);
+  ASSERT_EQ(Link().SendVarParams(false), 0);
   EXPECT_EQ(Codes(Unit()), (std::vector<int>{18, 17, 53, 17, 17}));
   EXPECT_EQ(rz.LastSwp().Nwanted(), 64);
   EXPECT_TRUE(Model().Running());
@@ -646,31 +652,31 @@ TEST_F(CatalogueTest, IdentityErrorGateRefusesWithoutTraffic) {
   bool flag = false;
   struct Case {
     const char* name;
-    std::function<int()> call;
+    std::function<TCmdResult()> call;
   } refused[] = {
-      {"sampling setup", [] { return SendSamplingSetup(false, -1); }},
-      {"waveform", [] { return SendVarParams(false); }},
-      {"averaging", [] { return SendAveraging(1, 1, false); }},
-      {"counter", [] { return SendCounterSetup(100, true, false); }},
-      {"frequency", [] { return SendFrequencyParam(7, 2460000, false); }},
-      {"power cal", [] { return SendPowerCal(1); }},
-      {"tx timing", [&] { return SendTxTiming(4, m, false); }},
-      {"code 98", [&] { return QueryFlag98(flag); }},
-      {"positions", [] { return SendMotorPositions(false); }},
-      {"home", [] { return SendMotorsHome(); }},
-      {"hysteresis", [] { return SendTsoCommand(3); }},
-      {"motor refresh", [] { return SendMotRefreshMs(500); }},
+      {"sampling setup", [&] { return Link().SendSamplingSetup(false, -1); }},
+      {"waveform", [&] { return Link().SendVarParams(false); }},
+      {"averaging", [&] { return Link().SendAveraging(1, 1, false); }},
+      {"counter", [&] { return Link().SendCounterSetup(100, true, false); }},
+      {"frequency", [&] { return Link().SendFrequencyParam(7, 2460000, false); }},
+      {"power cal", [&] { return Link().SendPowerCal(1); }},
+      {"tx timing", [&] { return Link().SendTxTiming(4, m, false); }},
+      {"code 98", [&] { return Link().QueryFlag98(flag); }},
+      {"positions", [&] { return Link().SendMotorPositions(false); }},
+      {"home", [&] { return Link().SendMotorsHome(); }},
+      {"hysteresis", [&] { return Link().SendTsoCommand(3); }},
+      {"motor refresh", [&] { return Link().SendMotRefreshMs(500); }},
   };
-  for (const Case& c : refused) EXPECT_EQ(c.call(), CmdResultDisabled) << c.name;
+  for (const Case& c : refused) EXPECT_EQ(c.call(), TCmdResult::Disabled) << c.name;
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   EXPECT_TRUE(Unit().Received().empty()) << HexBytes(Unit().Received());
   // The frequency field is set before the gate is asked.
   EXPECT_EQ(rz.VarPar.FsubstKHz, 2460000);
 
   // The memory reads and the version stay allowed.
-  EXPECT_EQ(ReadFixedParams(), 0);
-  EXPECT_EQ(ReadServerVersion(), 0);
-  EXPECT_EQ(ReadHro(), 0);
+  EXPECT_EQ(Link().ReadFixedParams(), 0);
+  EXPECT_EQ(Link().ReadServerVersion(), 0);
+  EXPECT_EQ(Link().ReadHro(), 0);
 }
 
 TEST_F(CatalogueTest, SimulationBuildAnswersWithoutTheLine) {
@@ -685,91 +691,91 @@ TEST_F(CatalogueTest, SimulationBuildAnswersWithoutTheLine) {
                    [&](bool on) { lamp.push_back(on); });
   const TFixPar fix = rz.FixPar;
 
-  EXPECT_EQ(CheckConnection(), 1);
+  EXPECT_EQ(Link().CheckConnection(), 1);
   std::string msg;
-  EXPECT_TRUE(CheckConnectionMsg(msg));
+  EXPECT_TRUE(Link().CheckConnectionMsg(msg));
   EXPECT_TRUE(msg.empty());
-  EXPECT_EQ(SendChunkSize(1018), 0);
+  EXPECT_EQ(Link().SendChunkSize(1018), 0);
   uint8_t ping = 3;
-  EXPECT_EQ(SendPing(ping), 0);
+  EXPECT_EQ(Link().SendPing(ping), 0);
   rz.SrvVerNum = 0;
-  EXPECT_EQ(ReadServerVersion(), 0);
+  EXPECT_EQ(Link().ReadServerVersion(), 0);
   EXPECT_EQ(rz.SrvVerNum, 0);
   EXPECT_EQ(rz.SrvInfo, "Simulated");
-  EXPECT_EQ(ReadDeviceInfo(), 0);
+  EXPECT_EQ(Link().ReadDeviceInfo(), 0);
   EXPECT_EQ(rz.DevInfo.DeviceName, "\tSimulated");
-  EXPECT_EQ(SelectDeviceInfo(), 0);
+  EXPECT_EQ(Link().SelectDeviceInfo(), 0);
   EXPECT_EQ(rz.Dq.DeviceName, "\tSimulated");
   EXPECT_EQ(rz.Dq.Range.ComRng, 3);
   bool flag = true;
-  EXPECT_EQ(QueryFlag98(flag), 0);
-  EXPECT_EQ(SendRss('P'), 0);
+  EXPECT_EQ(Link().QueryFlag98(flag), 0);
+  EXPECT_EQ(Link().SendRss('P'), 0);
   uint8_t run = 7, send = 7;
-  EXPECT_EQ(ReadSrsState(run, send), 0);
+  EXPECT_EQ(Link().ReadSrsState(run, send), 0);
   EXPECT_EQ(run, 7);
   TVarPar vp;
-  EXPECT_EQ(ReadFixedParams(), 0);
+  EXPECT_EQ(Link().ReadFixedParams(), 0);
   EXPECT_EQ(rz.FixPar, fix);
-  EXPECT_EQ(ReadBlock64(vp), 0);
-  EXPECT_EQ(ReadBlock52(), 0);
-  EXPECT_EQ(ReadBlock59(), 0);
-  EXPECT_EQ(ReadMemoryBlock3600(), 0);
-  EXPECT_EQ(ReadHro(), 0);
-  EXPECT_EQ(SendPowerCal(1), 0);
+  EXPECT_EQ(Link().ReadBlock64(vp), 0);
+  EXPECT_EQ(Link().ReadBlock52(), 0);
+  EXPECT_EQ(Link().ReadBlock59(), 0);
+  EXPECT_EQ(Link().ReadMemoryBlock3600(), 0);
+  EXPECT_EQ(Link().ReadHro(), 0);
+  EXPECT_EQ(Link().SendPowerCal(1), 0);
 
   // The stores of the last column.
   rz.VarPar.Waveform = wfRectified;
   rz.Rectif.Bsamples = true;
   rz.Rectif.Nvzoriek = 300;
-  EXPECT_EQ(SendSamplingSetup(true, -1), 0);
+  EXPECT_EQ(Link().SendSamplingSetup(true, -1), 0);
   EXPECT_EQ(rz.LastSwp().Nwanted(), 300);
   rz.Rectif.Bsamples = false;
-  EXPECT_EQ(SendVarParams(false), 0);
+  EXPECT_EQ(Link().SendVarParams(false), 0);
   EXPECT_EQ(rz.LastSwp().Nwanted(), rz.PtsPerSwp);
-  EXPECT_EQ(SendAveraging(11, 4, false), 0);
+  EXPECT_EQ(Link().SendAveraging(11, 4, false), 0);
   EXPECT_EQ(rz.VarPar.Vrpt, 11);
   EXPECT_EQ(rz.VarPar.Trpt, 4);
-  EXPECT_EQ(SendCounterSetup(8000, false, false), 0);
+  EXPECT_EQ(Link().SendCounterSetup(8000, false, false), 0);
   EXPECT_EQ(rz.VarPar.TcountCw, 8000);
   EXPECT_EQ(rz.VarPar.IsCntOn, 0);
   EXPECT_EQ(lamp, std::vector<bool>{false});
-  EXPECT_EQ(SendFrequencyParam(75, 12345, false), 0);
+  EXPECT_EQ(Link().SendFrequencyParam(75, 12345, false), 0);
   EXPECT_EQ(rz.VarPar.FsamplCw, 12345);
   TMeaStp m;
   m.TxPeriod_ms = 777;
-  EXPECT_EQ(SendTxTiming(2, m, false), 0);
+  EXPECT_EQ(Link().SendTxTiming(2, m, false), 0);
   EXPECT_EQ(rz.MstpCW.TxPeriod_ms, 777);
-  EXPECT_EQ(SendMotRefreshMs(32768), 0);
+  EXPECT_EQ(Link().SendMotRefreshMs(32768), 0);
   EXPECT_EQ(rz.MotRefreshMs, 32768);
 
-  EXPECT_EQ(SendAutotuneParams(1, 2, 3, true, 4, 5), 0);
-  EXPECT_EQ(ReadAutotuneParams(), 0);
-  EXPECT_EQ(SendAutotuneMode(1), 0);
+  EXPECT_EQ(Link().SendAutotuneParams(1, 2, 3, true, 4, 5), 0);
+  EXPECT_EQ(Link().ReadAutotuneParams(), 0);
+  EXPECT_EQ(Link().SendAutotuneMode(1), 0);
   EXPECT_EQ(UnitTables().AtMode[1], 1);
-  EXPECT_EQ(SendAutotuneOnOff(true), 0);
-  EXPECT_EQ(SendSingleTune(), 0);
+  EXPECT_EQ(Link().SendAutotuneOnOff(true), 0);
+  EXPECT_EQ(Link().SendSingleTune(), 0);
   EXPECT_EQ(marks, 1);
   ts.TargetPos = {5, 6, 7};
-  EXPECT_EQ(SendMotorPositions(true), 0);
+  EXPECT_EQ(Link().SendMotorPositions(true), 0);
   EXPECT_EQ(ts.StubPos, (TMotPos{5, 6, 7}));
-  EXPECT_EQ(SendMotorsHome(), 0);
+  EXPECT_EQ(Link().SendMotorsHome(), 0);
   EXPECT_EQ(ts.StubPos, (TMotPos{0, 0, 0}));
   EXPECT_EQ(ts.TargetPos, (TMotPos{0, 0, 0}));
-  EXPECT_EQ(ReadTunerStatus74(), 0);
+  EXPECT_EQ(Link().ReadTunerStatus74(), 0);
   EXPECT_EQ(ts.MotFlags[1], 119);
   EXPECT_EQ(ts.MotFlags[2], 0);
   std::array<uint8_t, kTunerInfoReplyLen> info{9, 9, 9};
-  EXPECT_EQ(ReadTunerInfo(info), 0);
+  EXPECT_EQ(Link().ReadTunerInfo(info), 0);
   EXPECT_EQ(info, (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(SendTsoCommand(4), 0);
-  EXPECT_EQ(SendTroCommand(), 0);
+  EXPECT_EQ(Link().SendTsoCommand(4), 0);
+  EXPECT_EQ(Link().SendTroCommand(), 0);
 
   // Commands of the device build only do nothing here.
   uint8_t status = 0;
   int32_t value = 0;
-  EXPECT_EQ(SendReset(1, 0, 1, status, value), 1);
+  EXPECT_EQ(Link().SendReset(1, 0, 1, status, value), 1);
   EXPECT_EQ(status, 255);
-  EXPECT_EQ(SendCode10or11(true), 1);
+  EXPECT_EQ(Link().SendCode10or11(true), 1);
 
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   EXPECT_TRUE(Unit().Received().empty()) << HexBytes(Unit().Received());
@@ -779,13 +785,13 @@ TEST_F(CatalogueTest, SimulationBuildAnswersWithoutTheLine) {
 
 TEST_F(CatalogueTest, CheckConnectionShowsTheComPortDialogWhenTheTestFails) {
   std::vector<int> shown;
-  SetComPortDialogRunner([&](int test) {
+  Link().SetComPortDialogRunner([&](int test) {
     shown.push_back(test);
     return mrCancel;
   });
   // The unit answers: 1, and the stop is remembered.
   UnitTables().StoredRunStatus[1] = 1;
-  EXPECT_EQ(CheckConnection(), 1);
+  EXPECT_EQ(Link().CheckConnection(), 1);
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 0);
   EXPECT_EQ(Codes(Unit()), (std::vector<int>{18, 36}));
   EXPECT_TRUE(shown.empty());
@@ -793,33 +799,33 @@ TEST_F(CatalogueTest, CheckConnectionShowsTheComPortDialogWhenTheTestFails) {
   // No echo: the port is opened again and the dialog shows result 7.
   link_.Reset();
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 36, 10));
-  EXPECT_EQ(CheckConnection(), mrCancel);
+  EXPECT_EQ(Link().CheckConnection(), mrCancel);
   EXPECT_EQ(shown, std::vector<int>{7});
   EXPECT_TRUE(T232IsOpen(SerialPort));
   std::string msg;
-  EXPECT_FALSE(CheckConnectionMsg(msg));
+  EXPECT_FALSE(Link().CheckConnectionMsg(msg));
   EXPECT_EQ(msg, "RS232 connection not detected.");
 
   // The dialog ends connected: 1.
-  SetComPortDialogRunner([](int) { return mrOk; });
+  Link().SetComPortDialogRunner([](int) { return mrOk; });
   msg.clear();
-  EXPECT_TRUE(CheckConnectionMsg(msg));
+  EXPECT_TRUE(Link().CheckConnectionMsg(msg));
   EXPECT_TRUE(msg.empty());
 
   // Abort in the stop box.
   link_.Reset();
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18, 10));
   dlg_.QueueMessage(mrAbort);
-  EXPECT_EQ(CheckConnection(), 3);
+  EXPECT_EQ(Link().CheckConnection(), 3);
   EXPECT_EQ(Codes(Unit()), std::vector<int>{18});
 }
 
 // The device object's setup goes to the unit through the installed
 // catalogue, and the unit's parameters follow it.
 TEST_F(CatalogueTest, InstalledCatalogueCarriesTheSetupToTheUnit) {
-  IRzCommands* previous = RzCommands();
-  InstallCatalogue();
-  ASSERT_NE(RzCommands(), nullptr);
+  TUnitLink* previous = RzWinObj().Commands();
+  RzWinObj().SetCommands(&CurrentSession().Link());
+  ASSERT_NE(RzWinObj().Commands(), nullptr);
   TRzWin& rz = RzWinObj();
   rz.VarPar.Waveform = wfNone;
   rz.VarPar.Vrpt = 33;
@@ -841,7 +847,7 @@ TEST_F(CatalogueTest, InstalledCatalogueCarriesTheSetupToTheUnit) {
   EXPECT_EQ(v.IsCntOn, 0);
   EXPECT_EQ(Model().MeaStp().TxPeriod_ms, 2500);
   EXPECT_FALSE(dlg_.Unexpected());
-  SetRzCommands(previous);
+  RzWinObj().SetCommands(previous);
 }
 
 // While sampling and sending the stand-in streams records of its load, which
@@ -857,14 +863,14 @@ TEST_F(CatalogueTest, StandInStreamsRecordsOfItsLoad) {
   load.TempC = 31.5;
   load.ErrByte = MerErr::LowSignal;
   Model().SetLoad(load);
-  EXPECT_FALSE(ReadMeasRecordFlag(100)) << "hushed: no records";
+  EXPECT_FALSE(Link().ReadMeasRecordFlag(100)) << "hushed: no records";
 
-  ASSERT_EQ(SendSrsCommand(1, 1, 500), 0);
+  ASSERT_EQ(Link().SendSrsCommand(1, 1, 500), 0);
   int run = rmStart;
-  ASSERT_EQ(StartStopUnit(run, 500, false), 0);
+  ASSERT_EQ(Link().StartStopUnit(run, 500, false), 0);
   TRzWin& rz = RzWinObj();
   bool decoded = false;
-  for (int i = 0; i < 20 && !decoded; ++i) decoded = ReadMeasRecordFlag(500) && rz.DekodMerData();
+  for (int i = 0; i < 20 && !decoded; ++i) decoded = Link().ReadMeasRecordFlag(500) && rz.DekodMerData();
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(rz.Res.je_rz);
   EXPECT_NEAR(rz.Res.Rho_m.re, 0.3, 1e-3);
@@ -878,7 +884,7 @@ TEST_F(CatalogueTest, StandInStreamsRecordsOfItsLoad) {
 
   // Stopped, the stream ends.
   int stop = rmStop;
-  ASSERT_EQ(StartStopUnit(stop, 500, false), 0);
+  ASSERT_EQ(Link().StartStopUnit(stop, 500, false), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const uint64_t n = Model().StreamedRecords();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));

@@ -13,6 +13,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
@@ -30,6 +31,7 @@ using Kind = ScriptedDialogs::CallKind;
 class RzWinState {
  public:
   RzWinState() : scope_(session_) {}
+  TUnitLink& Link() { return session_.Link(); }
 
  private:
   TUnitSession session_;
@@ -73,6 +75,8 @@ class CommandLayerTest : public UnitLinkTest {
     link_.Reset();
   }
 
+  TUnitLink& Link() { return saved_.Link(); }
+
   RzWinState saved_;
   ScopedDialogs dlg_;
 };
@@ -81,25 +85,26 @@ class CommandLayerTest : public UnitLinkTest {
 
 TEST_F(CommandLayerTest, IdentityGateLetsOnlyTheAllowedCodesThrough) {
   // Without an identity error nothing is refused.
-  for (int c = 0; c < 256; ++c) EXPECT_FALSE(CommandDisabled(static_cast<uint8_t>(c))) << c;
+  for (int c = 0; c < 256; ++c) EXPECT_FALSE(Link().CommandDisabled(static_cast<uint8_t>(c))) << c;
 
   RzWinObj().IdFail = true;
   EXPECT_EQ(AllowedOnIdError().count(), 49u);
   for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(CommandDisabled(static_cast<uint8_t>(c)), !AllowedOnIdError().test(c)) << c;
+    EXPECT_EQ(Link().CommandDisabled(static_cast<uint8_t>(c)), !AllowedOnIdError().test(c)) << c;
   struct Case {
     uint8_t code;
     bool disabled;
   } cases[] = {{17, false}, {18, false}, {36, false}, {97, false}, {53, true}, {6, true}, {255, true}};
-  for (const Case& c : cases) EXPECT_EQ(CommandDisabled(c.code), c.disabled) << int(c.code);
+  for (const Case& c : cases) EXPECT_EQ(Link().CommandDisabled(c.code), c.disabled) << int(c.code);
 
   // A refused command causes no traffic at all, paused or not.
-  int len = 0;
-  EXPECT_EQ(ExchangeCommand(53, "SIG 0\r\n", len, rpAck, 200), CmdResultDisabled);
-  EXPECT_EQ(ExecCommandPaused(53, "SIG 0\r\n", len, rpAck, 200, true), CmdResultDisabled);
+  const TBytes sig = TextBytes("SIG 0\r\n");
+  EXPECT_EQ(Link().ExchangeCommand(53, sig, TReplyMode::Ack, 0, 200).Result, TCmdResult::Disabled);
+  EXPECT_EQ(Link().ExecCommandPaused(53, sig, TReplyMode::Ack, 0, 200, true).Result,
+            TCmdResult::Disabled);
   EXPECT_TRUE(ReceivedSettled(Unit()).empty()) << HexBytes(Unit().Received());
   // An allowed one goes out.
-  EXPECT_EQ(ExchangeCommand(18, nullptr, 0, len, rpAck, 500), CmdResultOk);
+  EXPECT_EQ(Link().ExchangeCommand(18, {}, TReplyMode::Ack, 0, 500).Result, TCmdResult::Ok);
   EXPECT_EQ(ReceivedSettled(Unit()), Bare(18));
 }
 
@@ -128,7 +133,7 @@ TEST_F(CommandLayerTest, StartStopCodesAndRememberedRunState) {
     RzWinObj().IdFail = c.idFail;
     UnitTables().StoredRunStatus[1] = c.stored;
     int mode = c.mode;
-    EXPECT_EQ(StartStopUnit(mode, 500, c.store), 0) << c.name;
+    EXPECT_EQ(Link().StartStopUnit(mode, 500, c.store), 0) << c.name;
     EXPECT_EQ(mode, c.modeAfter) << c.name;
     EXPECT_EQ(UnitTables().StoredRunStatus[1], c.storedAfter) << c.name;
     EXPECT_EQ(ReceivedSettled(Unit()), Bare(c.code)) << c.name << ": " << HexBytes(Unit().Received());
@@ -139,12 +144,12 @@ TEST_F(CommandLayerTest, StartStopFailureIsTheAckFailureAndStillStores) {
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18));
   UnitTables().StoredRunStatus[1] = 1;
   int mode = rmStop;
-  EXPECT_EQ(StartStopUnit(mode, 150, true), 1);
+  EXPECT_EQ(Link().StartStopUnit(mode, 150, true), 1);
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 0);
 
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::WrongStatus, 17, 1, 0, 3));
   mode = rmStart;
-  EXPECT_EQ(StartStopUnit(mode, 150, false), 1);
+  EXPECT_EQ(Link().StartStopUnit(mode, 150, false), 1);
 }
 
 TEST_F(CommandLayerTest, ReplyModes) {
@@ -158,39 +163,38 @@ TEST_F(CommandLayerTest, ReplyModes) {
   struct Case {
     const char* name;
     uint8_t code;
-    int mode;
+    TReplyMode mode;
     int expectLen;
     int result;
     int replyLen;
   } cases[] = {
-      {"no reply awaited", 50, rpNone, 0, 0, 0},
-      {"data of the expected length", 61, rpData, 9, 0, 9},
-      {"data longer than expected", 62, rpData, 9, 1, 0},
-      {"data, no limit", 62, rpData, 0, 0, 10},
-      {"ack, status 0", 63, rpAck, 0, 0, 0},
-      {"ack, status 2", 64, rpAck, 0, 1, 0},
-      {"ack of another code", 65, rpAck, 0, 1, 0},
-      {"no answer", 52, rpAck, 0, 1, 0},
+      {"no reply awaited", 50, TReplyMode::None, 0, 0, 0},
+      {"data of the expected length", 61, TReplyMode::Data, 9, 0, 9},
+      {"data longer than expected", 62, TReplyMode::Data, 9, 1, 0},
+      {"data, no limit", 62, TReplyMode::Data, 0, 0, 10},
+      {"ack, status 0", 63, TReplyMode::Ack, 0, 0, 0},
+      {"ack, status 2", 64, TReplyMode::Ack, 0, 1, 0},
+      {"ack of another code", 65, TReplyMode::Ack, 0, 1, 0},
+      {"no answer", 52, TReplyMode::Ack, 0, 1, 0},
   };
   for (const Case& c : cases) {
     link_.Reset();
-    int len = c.expectLen;
-    EXPECT_EQ(ExchangeCommand(c.code, nullptr, 0, len, c.mode, 200), c.result) << c.name;
+    const TReply r = Link().ExchangeCommand(c.code, {}, c.mode, c.expectLen, 200);
+    EXPECT_EQ(ResultCode(r.Result), c.result) << c.name;
     if (c.result == 0) {
-      EXPECT_EQ(len, c.replyLen) << c.name;
+      EXPECT_EQ(static_cast<int>(r.Data.size()), c.replyLen) << c.name;
     }
     EXPECT_EQ(ReceivedSettled(Unit()), Bare(c.code)) << c.name;
   }
-  // The reply's bytes are in RxBuf.
-  int len = 9;
-  ASSERT_EQ(ExchangeCommand(61, nullptr, 0, len, rpData, 200), 0);
-  EXPECT_EQ(Bytes(RxBuf, RxBuf + RxLen), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  // The reply's bytes come back with its result.
+  const TReply reply = Link().ExchangeCommand(61, {}, TReplyMode::Data, 9, 200);
+  ASSERT_EQ(reply.Result, TCmdResult::Ok);
+  EXPECT_EQ(reply.Data, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
   // With data the request goes out as a frame ended by the code.
   link_.Reset();
-  const uint8_t data[] = {1, 128, 2};
-  len = 0;
-  EXPECT_EQ(ExchangeCommand(63, data, 3, len, rpAck, 200), 0);
+  EXPECT_EQ(Link().ExchangeCommand(63, {1, 128, 2}, TReplyMode::Ack, 0, 200).Result,
+            TCmdResult::Ok);
   EXPECT_EQ(ReceivedSettled(Unit()), (Bytes{128, 28, 1, 128, 128, 2, 128, 63}));
 }
 
@@ -209,27 +213,26 @@ TEST_F(CommandLayerTest, MeasurementRecordModes) {
   struct Case {
     const char* name;
     Bytes record;
-    int mode;
+    TReplyMode mode;
     int result;
   } cases[] = {
-      {"valid measurement, mode 1", Bytes(withData.begin(), withData.begin() + devLen), rpValidRecord, 0},
-      {"tuner only, mode 1", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), rpValidRecord, 1},
-      {"tuner only, mode 2", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), rpAnyRecord, 0},
-      {"tuner only, mode 4", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), rpRecordMeasTout, 0},
+      {"valid measurement, mode 1", Bytes(withData.begin(), withData.begin() + devLen), TReplyMode::ValidRecord, 0},
+      {"tuner only, mode 1", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), TReplyMode::ValidRecord, 1},
+      {"tuner only, mode 2", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), TReplyMode::AnyRecord, 0},
+      {"tuner only, mode 4", Bytes(tunerOnly.begin(), tunerOnly.begin() + tunLen), TReplyMode::RecordMeasTout, 0},
   };
   for (const Case& c : cases) {
     link_.Reset();
     const Bytes rec = c.record;
     Unit().SetHandler(74, [rec](UnitSim& u, const UnitFrame&) { u.SendFrame(16, rec); });
     RzWinObj().Btest = true;
-    int len = 0;
-    EXPECT_EQ(ExchangeCommand(74, nullptr, 0, len, c.mode, 300), c.result) << c.name;
+    EXPECT_EQ(ResultCode(Link().ExchangeCommand(74, {}, c.mode, 0, 300).Result), c.result) << c.name;
     EXPECT_TRUE(RzWinObj().Btest) << c.name << ": Btest is put back";
   }
 }
 
 TEST_F(CommandLayerTest, ReadMeasRecordFlagReportsPortErrors) {
-  EXPECT_FALSE(ReadMeasRecordFlag(100));
+  EXPECT_FALSE(Link().ReadMeasRecordFlag(100));
   EXPECT_TRUE(RzWinObj().PcComErr);
 
   TMerValues v;
@@ -237,7 +240,7 @@ TEST_F(CommandLayerTest, ReadMeasRecordFlagReportsPortErrors) {
   TMerObjekt mo{};
   const int n = EncodeMerData(v, mo);
   Unit().SendFrame(16, Bytes(mo.begin(), mo.begin() + n));
-  EXPECT_TRUE(ReadMeasRecordFlag(500));
+  EXPECT_TRUE(Link().ReadMeasRecordFlag(500));
   EXPECT_FALSE(RzWinObj().PcComErr);
   EXPECT_EQ(Bytes(RzWinObj().Mob.begin(), RzWinObj().Mob.begin() + n), Bytes(mo.begin(), mo.begin() + n));
 }
@@ -257,9 +260,9 @@ TEST_F(CommandLayerTest, PausedCommandStopsHushesAndRestores) {
     link_.Reset();
     UnitTables().StoredRunStatus[1] = c.run;
     UnitTables().StoredSendStatus[1] = c.send;
-    int len = 4;
-    EXPECT_EQ(ExecCommandPaused(61, nullptr, 0, len, rpData, -1, false), 0);
-    EXPECT_EQ(len, 4);
+    const TReply r = Link().ExecCommandPaused(61, {}, TReplyMode::Data, 4, -1, false);
+    EXPECT_EQ(r.Result, TCmdResult::Ok);
+    EXPECT_EQ(r.Data.size(), 4u);
     EXPECT_EQ(ReceivedSettled(Unit()), c.line) << HexBytes(Unit().Received());
     // The unit returns to the states it had: they are not overwritten.
     EXPECT_EQ(UnitTables().StoredRunStatus[1], c.run);
@@ -285,8 +288,9 @@ TEST_F(CommandLayerTest, PausedCommandWithFailedStopOrHushSendsNothing) {
     Unit().ClearFaults();
     Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, c.hushFails ? 17 : 18, 100));
     dlg_.QueueMessage(c.answer);
-    int len = 4;
-    EXPECT_EQ(ExecCommandPaused(61, nullptr, 0, len, rpData, 100, false), c.result) << c.name;
+    EXPECT_EQ(ResultCode(Link().ExecCommandPaused(61, {}, TReplyMode::Data, 4, 100, false).Result),
+              c.result)
+        << c.name;
     EXPECT_EQ(ReceivedSettled(Unit()), c.line) << c.name << ": " << HexBytes(Unit().Received());
   }
   Unit().ClearFaults();
@@ -315,7 +319,7 @@ TEST_F(CommandLayerTest, SendHushAndServerVersion) {
     RzWinObj().SrvVerNum = c.version;
     UnitTables().StoredSendStatus[1] = c.storedSend;
     int mode = c.mode;
-    EXPECT_EQ(SendHushUnit(mode, 300, c.store), 0) << c.name;
+    EXPECT_EQ(Link().SendHushUnit(mode, 300, c.store), 0) << c.name;
     EXPECT_EQ(UnitTables().StoredSendStatus[1], c.storedAfter) << c.name;
     EXPECT_EQ(ReceivedSettled(Unit()), c.line) << c.name << ": " << HexBytes(Unit().Received());
   }
@@ -323,11 +327,11 @@ TEST_F(CommandLayerTest, SendHushAndServerVersion) {
   // All units with an old server: success at once, no traffic, no box.
   link_.Reset();
   RzWinObj().SrvVerNum = 30;
-  EXPECT_FALSE(AllDevicesSendHush(true, smHush, -1, false));
+  EXPECT_FALSE(Link().AllDevicesSendHush(true, smHush, -1, false));
   TUnitTexts texts;
   TUnitSet failed;
   failed.set(5);
-  EXPECT_FALSE(AllUnitsSendHush(smSend, -1, true, texts, failed));
+  EXPECT_FALSE(Link().AllUnitsSendHush(smSend, -1, true, texts, failed));
   EXPECT_TRUE(failed.none());
   EXPECT_TRUE(ReceivedSettled(Unit()).empty());
   EXPECT_TRUE(dlg_.Calls().empty());
@@ -346,7 +350,7 @@ TEST_F(CommandLayerTest, SrsCommandStoresTheValuesBelowTwo) {
   for (const Case& c : cases) {
     link_.Reset();
     UnitTables().Reset();
-    EXPECT_EQ(SendSrsCommand(c.run, c.send, 300), 0) << c.text;
+    EXPECT_EQ(Link().SendSrsCommand(c.run, c.send, 300), TCmdResult::Ok) << c.text;
     EXPECT_EQ(UnitTables().StoredRunStatus[1], c.runAfter) << c.text;
     EXPECT_EQ(UnitTables().StoredSendStatus[1], c.sendAfter) << c.text;
     EXPECT_EQ(ReceivedSettled(Unit()), Framed(c.text, 17)) << c.text;
@@ -357,11 +361,11 @@ TEST_F(CommandLayerTest, AllUnitsRecordTheFailedUnit) {
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18));
   TUnitTexts texts;
   TUnitSet failed;
-  EXPECT_TRUE(AllUnitsStartStop(rmStop, 100, false, texts, failed));
+  EXPECT_TRUE(Link().AllUnitsStartStop(rmStop, 100, false, texts, failed));
   EXPECT_EQ(failed.count(), 1u);
   EXPECT_TRUE(failed.test(1));
   EXPECT_EQ(texts[1], "Stop");
-  EXPECT_FALSE(AllUnitsStartStop(rmStop, 300, false, texts, failed));
+  EXPECT_FALSE(Link().AllUnitsStartStop(rmStop, 300, false, texts, failed));
   EXPECT_TRUE(failed.none());
 }
 
@@ -385,7 +389,7 @@ TEST_F(CommandLayerTest, AllDevicesRetryAndIgnore) {
     if (c.silentAttempts > 0)
       Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 17, c.silentAttempts));
     for (int a : c.answers) dlg_.QueueMessage(a);
-    EXPECT_EQ(AllDevicesStartStop(true, rmStart, 150, false), c.failed) << c.name;
+    EXPECT_EQ(Link().AllDevicesStartStop(true, rmStart, 150, false), c.failed) << c.name;
 
     const auto boxes = dlg_.CallsOf(Kind::Message);
     ASSERT_EQ(boxes.size(), c.answers.size()) << c.name;
@@ -410,7 +414,7 @@ TEST_F(CommandLayerTest, AllDevicesRetryAndIgnore) {
 TEST_F(CommandLayerTest, AllDevicesSendHushBoxTexts) {
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 17));
   dlg_.QueueMessage(mrRetry);
-  EXPECT_FALSE(AllDevicesSendHush(false, smHush, 150, false));
+  EXPECT_FALSE(Link().AllDevicesSendHush(false, smHush, 150, false));
   ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
   EXPECT_EQ(dlg_.MessageTexts()[0], AllDevicesFailText("RUVEX Send/Hush command fail."));
   const auto timed = dlg_.CallsOf(Kind::TimedMessage);
@@ -437,7 +441,7 @@ TEST_F(CommandLayerTest, DeviceStartStopBoxAndAnswers) {
     if (c.silentAttempts > 0)
       Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18, c.silentAttempts));
     for (int a : c.answers) dlg_.QueueMessage(a);
-    EXPECT_EQ(DeviceStartStop(true, rmStop, 150, false), c.result) << c.name;
+    EXPECT_EQ(ResultCode(Link().DeviceStartStop(true, rmStop, 150, false)), c.result) << c.name;
     const auto boxes = dlg_.CallsOf(Kind::Message);
     ASSERT_EQ(boxes.size(), c.answers.size()) << c.name;
     for (const Call& b : boxes) {
@@ -475,8 +479,8 @@ TEST_F(CommandLayerTest, WaitNoteOnlyWhileSamplingInBlocks) {
     rz.Pulsed.Bsamples = c.pulsBlocks;
     if (c.noteAlreadyShown) ShowWaitPlease("", "Busy elsewhere");
     dlg_.ClearCalls();
-    EXPECT_EQ(DeviceStartStop(c.wait, rmStop, 300, false), 0) << c.name;
-    EXPECT_FALSE(AllDevicesStartStop(c.wait, rmStop, 300, false)) << c.name;
+    EXPECT_EQ(Link().DeviceStartStop(c.wait, rmStop, 300, false), TCmdResult::Ok) << c.name;
+    EXPECT_FALSE(Link().AllDevicesStartStop(c.wait, rmStop, 300, false)) << c.name;
     const auto shows = dlg_.CallsOf(Kind::ShowNote);
     if (c.noteShown) {
       ASSERT_EQ(shows.size(), 2u) << c.name;
@@ -496,7 +500,7 @@ TEST_F(CommandLayerTest, WaitNoteOnlyWhileSamplingInBlocks) {
 }
 
 TEST_F(CommandLayerTest, StopDeviceOrAbort) {
-  EXPECT_TRUE(StopDeviceOrAbort());
+  EXPECT_TRUE(Link().StopDeviceOrAbort());
   EXPECT_TRUE(dlg_.Calls().empty());
 
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 18, 100));
@@ -504,7 +508,7 @@ TEST_F(CommandLayerTest, StopDeviceOrAbort) {
   dlg_.QueueMessage(mrIgnore);  // the start/stop box
   dlg_.QueueMessage(mrOk);
   // The time-out is computed from the (CW) setup: about a second per attempt.
-  EXPECT_FALSE(StopDeviceOrAbort());
+  EXPECT_FALSE(Link().StopDeviceOrAbort());
   const auto texts = dlg_.MessageTexts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], "RUVEX Stop command fail:\r\nOperation aborted");
@@ -577,27 +581,28 @@ TEST(CommandSimulation, AnswersAtOnceWithoutMessages) {
   RzWinObj().IdFail = false;
   RzWinObj().SrvVerNum = 0;
 
-  int len = 9;
-  EXPECT_EQ(ExchangeCommand(61, nullptr, 0, len, rpData, 5000), 0);
-  EXPECT_EQ(len, 0);
-  EXPECT_EQ(ExecCommandPaused(61, nullptr, 0, len, rpAck, -1, true), 0);
+  const TReply r = saved.Link().ExchangeCommand(61, {}, TReplyMode::Data, 9, 5000);
+  EXPECT_EQ(r.Result, TCmdResult::Ok);
+  EXPECT_TRUE(r.Data.empty());
+  EXPECT_EQ(saved.Link().ExecCommandPaused(61, {}, TReplyMode::Ack, 0, -1, true).Result,
+            TCmdResult::Ok);
   ReportCommandResult("Target", 0);
   ReportCommandResult("Target", 1);
   EXPECT_TRUE(dlg.Calls().empty());
 
   // Start/stop and send/hush run their logic: the remembered states change.
   int mode = rmStop;
-  EXPECT_EQ(StartStopUnit(mode, -1, true), 0);
+  EXPECT_EQ(saved.Link().StartStopUnit(mode, -1, true), 0);
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 0);
   mode = smHush;
-  EXPECT_EQ(SendHushUnit(mode, -1, true), 0);
+  EXPECT_EQ(saved.Link().SendHushUnit(mode, -1, true), 0);
   EXPECT_EQ(UnitTables().StoredSendStatus[1], 0);
-  EXPECT_FALSE(AllDevicesStartStop(true, rmRestore, -1, false));
-  EXPECT_TRUE(StopDeviceOrAbort());
+  EXPECT_FALSE(saved.Link().AllDevicesStartStop(true, rmRestore, -1, false));
+  EXPECT_TRUE(saved.Link().StopDeviceOrAbort());
 
   // The record wait clears only the motor wait failure mark.
   TunerState().MotFlags = {0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(WaitMeasRecord(rpValidRecord, 100), 0);
+  EXPECT_EQ(saved.Link().WaitMeasRecord(TReplyMode::ValidRecord, 100), TCmdResult::Ok);
   EXPECT_EQ(TunerState().MotFlags[kMotStatusFlagByte], 0xF7);
   EXPECT_EQ(TunerState().MotFlags[0], 0xFF);
   EXPECT_EQ(TunerState().MotFlags[2], 0xFF);
@@ -606,17 +611,17 @@ TEST(CommandSimulation, AnswersAtOnceWithoutMessages) {
 TEST(CommandSimulation, RecordsComeFromTheRegisteredModel) {
   BuildKindScope sim(BuildKind::Simulation);
   RzWinState saved;
-  EXPECT_FALSE(ReadMeasRecordFlag(100));
+  EXPECT_FALSE(saved.Link().ReadMeasRecordFlag(100));
   int avgSeen = -1;
   RzWinObj().VarPar.Vrpt = 17;
-  SetSimMeasRecordSource([&](int avg, TMerObjekt& mob) {
+  saved.Link().SetSimMeasRecordSource([&](int avg, TMerObjekt& mob) {
     avgSeen = avg;
     mob[0] = 0x42;
   });
-  EXPECT_TRUE(ReadMeasRecordFlag(100));
+  EXPECT_TRUE(saved.Link().ReadMeasRecordFlag(100));
   EXPECT_EQ(avgSeen, 17);
   EXPECT_EQ(RzWinObj().Mob[0], 0x42);
-  SetSimMeasRecordSource(nullptr);
+  saved.Link().SetSimMeasRecordSource(nullptr);
 }
 
 TEST(MeasTimeout, Table) {

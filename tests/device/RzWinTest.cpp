@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/TempHome.h"
-#include "device/RzCommands.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
@@ -29,7 +30,7 @@ class RzWinTest : public ::testing::Test {
     SetBuildKind(BuildKind::Simulation);
     TunerState().Reset();
     UnitTables().Reset();
-    SetRzCommands(nullptr);
+    rz.SetCommands(nullptr);
   }
 
   // Reads a section "RzTuStp1" made of the given lines.
@@ -330,53 +331,54 @@ TEST_F(RzWinTest, DeviceBuildSectionHasNoTunerAndNoMeasurementSetupKeys) {
 }
 
 // Records the commands in the order they are sent.
-class RecordingCommands : public IRzCommands {
+class RecordingCommands : public TUnitLink {
  public:
+  RecordingCommands() : TUnitLink(CurrentSession()) {}
   std::vector<std::string> log;
   int StartStopUnit(int& mode, int timeoutMs, bool store) override {
     log.push_back(Fmt("StartStop %d %d %d", {mode, timeoutMs, store}));
     return 0;
   }
-  int SendSamplingSetup(bool, int) override {
+  TCmdResult SendSamplingSetup(bool, int) override {
     log.push_back(Fmt("Sampling wf=%d", {int(RzWinObjUnderTest->VarPar.Waveform)}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendFrequencyParam(int code, int32_t value, bool) override {
+  TCmdResult SendFrequencyParam(int code, int32_t value, bool) override {
     log.push_back(Fmt("Freq %d %d", {code, value}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendCounterSetup(int32_t t, bool on, bool) override {
+  TCmdResult SendCounterSetup(int32_t t, bool on, bool) override {
     log.push_back(Fmt("Counter %d %d", {t, on}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendAveraging(uint16_t v, uint16_t t, bool) override {
+  TCmdResult SendAveraging(uint16_t v, uint16_t t, bool) override {
     log.push_back(Fmt("Averaging %d %d", {v, t}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendTxTiming(int kind, const TMeaStp& m, bool) override {
+  TCmdResult SendTxTiming(int kind, const TMeaStp& m, bool) override {
     log.push_back(Fmt("TxTiming %d %d", {kind, m.TxMask}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendMotRefreshMs(int ms) override {
+  TCmdResult SendMotRefreshMs(int ms) override {
     log.push_back(Fmt("MotRefresh %d", {ms}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendAutotuneParams(int target, int toler, int skip, bool waitRF, int smooth,
+  TCmdResult SendAutotuneParams(int target, int toler, int skip, bool waitRF, int smooth,
                          int delay) override {
     log.push_back(Fmt("ATP %d %d %d %d %d %d", {target, toler, skip, waitRF, smooth, delay}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendAutotuneMode(int mode) override {
+  TCmdResult SendAutotuneMode(int mode) override {
     log.push_back(Fmt("ATC %d", {mode}));
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendAutotuneOnOff(bool on) override {
+  TCmdResult SendAutotuneOnOff(bool on) override {
     log.push_back(on ? "ATC T" : "ATC F");
-    return 0;
+    return TCmdResult::Ok;
   }
-  int SendTsoCommand(int value) override {
+  TCmdResult SendTsoCommand(int value) override {
     log.push_back(Fmt("TSO %d", {value}));
-    return 0;
+    return TCmdResult::Ok;
   }
   const TRzWin* RzWinObjUnderTest = nullptr;
 };
@@ -417,13 +419,13 @@ TEST_F(RzWinTest, ReadStpSendsTheSetupInOrder) {
     rz.SrvVerNum = static_cast<uint16_t>(c.srvVer);
     RecordingCommands rec;
     rec.RzWinObjUnderTest = &rz;
-    SetRzCommands(&rec);
+    rz.SetCommands(&rec);
     IniFile ini(home_.Root() + "none.ini");
     // The device build's section holds no MstpCW keys: its mask stays 7.
     ini.LoadFromText("[RzTuStp1]\r\n" + section);
     std::string info;
     rz.ReadStp(1, ini, info);
-    SetRzCommands(nullptr);
+    rz.SetCommands(nullptr);
     std::vector<std::string> expected = c.expected;
     if (c.build == BuildKind::Device) {
       for (auto& e : expected)

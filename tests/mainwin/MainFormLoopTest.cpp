@@ -12,7 +12,8 @@
 #include "device/CommandLayer.h"
 #include "mainwin/MainForm.h"
 #include "device/MeasRecordEncode.h"
-#include "device/RzCommands.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
 #include "device/UnitEvents.h"
@@ -39,17 +40,17 @@ class MainFormLoopTest : public TempHomeTest {
     SetBuildKind(BuildKind::Simulation);
     RzWinObj().LoadDefaults();
     UnitTables().Reset();
-    prevCommands_ = SetRzCommands(nullptr);
+    prevCommands_ = RzWinObj().SetCommands(nullptr);
   }
   void TearDown() override {
-    SetSimMeasRecordSource(nullptr);
-    SetRzCommands(prevCommands_);
+    CurrentSession().Link().SetSimMeasRecordSource(nullptr);
+    RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);
     RzWinObj().LoadDefaults();
     RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
   }
   ScopedDialogs dlg_;
-  IRzCommands* prevCommands_ = nullptr;
+  TUnitLink* prevCommands_ = nullptr;
 };
 
 TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
@@ -90,7 +91,7 @@ TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
 // Run/Pause through the form: the loop runs inside the click, the timer
 // that presses Run/Pause again runs inside the loop's message processing.
 TEST_F(MainFormLoopTest, RunAndPauseThroughTheForm) {
-  SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
+  CurrentSession().Link().SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
   int simStarts = 0;
   TForm1 f;
   QObject::connect(&UnitEvents(), &TUnitEvents::SweepStarted, &f, [&] { ++simStarts; });

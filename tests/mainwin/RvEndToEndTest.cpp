@@ -19,7 +19,8 @@
 #include "common/TempHome.h"
 #include "device/Catalogue.h"
 #include "mainwin/MainForm.h"
-#include "device/RzCommands.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
@@ -41,20 +42,20 @@ class RvEndToEndTest : public TempHomeTest {
   void SetUp() override {
     SetBuildKind(BuildKind::Device);
     Reset();
-    prevCommands_ = RzCommands();
+    prevCommands_ = RzWinObj().Commands();
     unit_.SetRoot(home_.Root() + "unit");
     ASSERT_TRUE(unit_.Start()) << unit_.ErrorText();
     ASSERT_TRUE(UnitSim::WriteComPortsCfg(ProgramSettingsDir() + "ComPorts.cfg", "COM3",
                                           unit_.SlavePath(), "Ruvex stand-in"));
     RefreshComPortList();
     // What the program block does before it creates the main form.
-    InstallCatalogue();
+    RzWinObj().SetCommands(&CurrentSession().Link());
   }
   void TearDown() override {
     form_.reset();
     T232Close(SerialPort);
     unit_.Stop();
-    SetRzCommands(prevCommands_);
+    RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);
     RefreshComPortList();
     Reset();
@@ -75,7 +76,7 @@ class RvEndToEndTest : public TempHomeTest {
   UnitSim unit_;
   ScopedDialogs dlg_;
   std::unique_ptr<TForm1> form_;
-  IRzCommands* prevCommands_ = nullptr;
+  TUnitLink* prevCommands_ = nullptr;
 };
 
 TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {

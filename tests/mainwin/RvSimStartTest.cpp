@@ -9,6 +9,8 @@
 #include "device/CommandLayer.h"
 #include "device/RzWin.h"
 #include "device/TunerState.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
 #include "platform/ScriptedDialogs.h"
@@ -36,7 +38,7 @@ TEST(RvSimStart, NewUserMeasuresFromTheModel) {
   EXPECT_DOUBLE_EQ(TunerState().TravelMm, 25);
 
   TRzWin& dev = RzWinObj();
-  ASSERT_TRUE(ReadMeasRecordFlag(1000));
+  ASSERT_TRUE(CurrentSession().Link().ReadMeasRecordFlag(1000));
   ASSERT_TRUE(dev.DekodMerData());
   EXPECT_DOUBLE_EQ(dev.Res.Pinc, 6000);  // the section's default power, 6 kW
   EXPECT_EQ(dev.Res.Fre, 245000000);
@@ -45,7 +47,7 @@ TEST(RvSimStart, NewUserMeasuresFromTheModel) {
 
   TunerState().AtActive = 1;
   for (int k = 0; k < 4; ++k) {
-    ASSERT_TRUE(ReadMeasRecordFlag(1000));
+    ASSERT_TRUE(CurrentSession().Link().ReadMeasRecordFlag(1000));
     ASSERT_TRUE(dev.DekodMerData());
   }
   EXPECT_LT(dev.Res.Mag_m, 0.025);

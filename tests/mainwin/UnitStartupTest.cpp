@@ -16,11 +16,11 @@
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
 #include "mainwin/Program.h"
-#include "device/RzCommands.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
-#include "device/UnitStartupLink.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
 #include "platform/Folders.h"
@@ -37,8 +37,7 @@ using Kind = ScriptedDialogs::CallKind;
 
 // A command layer that records what the start-up sends and answers from a
 // script (every command succeeds unless told otherwise).
-class RecordingLink : public IUnitStartupLink {
- public:
+struct TLinkScript {
   std::vector<std::string> calls;
   std::map<std::string, std::deque<int>> results;  // by call name
   bool connected = true;
@@ -46,6 +45,13 @@ class RecordingLink : public IUnitStartupLink {
   bool idFail = false;
   std::string srvInfo = "Ulmaro 5.9";
   int32_t fileResult = 0;
+};
+
+class RecordingLink : public TUnitLink, public TLinkScript {
+ public:
+  explicit RecordingLink(TUnitSession& Session) : TUnitLink(Session) {}
+  // Back to an empty record and the default script.
+  void Reset() { static_cast<TLinkScript&>(*this) = TLinkScript{}; }
 
   int Next(const std::string& name) {
     calls.push_back(name);
@@ -59,6 +65,7 @@ class RecordingLink : public IUnitStartupLink {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
   }
   bool Has(const std::string& name) const { return Count(name) > 0; }
+  TCmdResult Result(const std::string& name) { return static_cast<TCmdResult>(Next(name)); }
 
   bool CheckConnectionMsg(std::string& Msg) override {
     calls.push_back("CheckConnection");
@@ -66,8 +73,8 @@ class RecordingLink : public IUnitStartupLink {
     Msg = "RS232 connection not detected.";
     return false;
   }
-  int ReadDeviceInfo() override { return Next("ReadDeviceInfo"); }
-  int SelectDeviceInfo() override { return Next("SelectDeviceInfo"); }
+  TCmdResult ReadDeviceInfo() override { return Result("ReadDeviceInfo"); }
+  TCmdResult SelectDeviceInfo() override { return Result("SelectDeviceInfo"); }
   bool AllDevicesStartStop(bool Wait, int Mode, int, bool Store) override {
     return Next(Fmt("StartStop %d %d %d", {Wait, Mode, Store})) != 0;
   }
@@ -75,36 +82,36 @@ class RecordingLink : public IUnitStartupLink {
     return Next(Fmt("SendHush %d %d %d", {Wait, Mode, Store})) != 0;
   }
   bool StopDeviceOrAbort() override { return Next("StopDeviceOrAbort") == 0; }
-  int SendChunkSize(int N) override { return Next(Fmt("SendChunkSize %d", {N})); }
-  int ReadServerVersion() override {
-    const int r = Next("ReadServerVersion");
-    if (r == 0) {
+  TCmdResult SendChunkSize(int N) override { return Result(Fmt("SendChunkSize %d", {N})); }
+  TCmdResult ReadServerVersion() override {
+    const TCmdResult r = Result("ReadServerVersion");
+    if (r == TCmdResult::Ok) {
       RzWinObj().SrvVerNum = version;
       RzWinObj().IdFail = idFail;
       RzWinObj().SrvInfo = srvInfo;
     }
     return r;
   }
-  int ReadFixedParams() override { return Next("ReadFixedParams"); }
-  int ReadBlock64(TVarPar&) override { return Next("ReadBlock64"); }
-  int ReadBlock52() override { return Next("ReadBlock52"); }
-  int ReadBlock59() override { return Next("ReadBlock59"); }
-  int ReadHro() override { return Next("ReadHro"); }
-  int ReadMemoryBlock3600() override { return Next("ReadMemoryBlock3600"); }
-  int ReadAutotuneParams() override { return Next("ReadAutotuneParams"); }
-  int SendTroCommand() override { return Next("SendTroCommand"); }
-  int SendMotRefreshMs(int PeriodMs) override {
-    return Next(Fmt("SendMotRefreshMs %d", {PeriodMs}));
+  TCmdResult ReadFixedParams() override { return Result("ReadFixedParams"); }
+  TCmdResult ReadBlock64(TVarPar&) override { return Result("ReadBlock64"); }
+  TCmdResult ReadBlock52() override { return Result("ReadBlock52"); }
+  TCmdResult ReadBlock59() override { return Result("ReadBlock59"); }
+  TCmdResult ReadHro() override { return Result("ReadHro"); }
+  TCmdResult ReadMemoryBlock3600() override { return Result("ReadMemoryBlock3600"); }
+  TCmdResult ReadAutotuneParams() override { return Result("ReadAutotuneParams"); }
+  TCmdResult SendTroCommand() override { return Result("SendTroCommand"); }
+  TCmdResult SendMotRefreshMs(int PeriodMs) override {
+    return Result(Fmt("SendMotRefreshMs %d", {PeriodMs}));
   }
-  int QueryFlag98(bool& Flag) override { return Next(Fmt("QueryFlag98 %d", {Flag})); }
-  int SendSamplingSetup(bool Wait, int TimeoutMs) override {
-    return Next(Fmt("SendSamplingSetup %d %d", {Wait, TimeoutMs}));
+  TCmdResult QueryFlag98(bool& Flag) override { return Result(Fmt("QueryFlag98 %d", {Flag})); }
+  TCmdResult SendSamplingSetup(bool Wait, int TimeoutMs) override {
+    return Result(Fmt("SendSamplingSetup %d %d", {Wait, TimeoutMs}));
   }
   int32_t SendFile(const std::string&, const std::string& DestName) override {
     calls.push_back("SendFile " + DestName);
     return fileResult;
   }
-  int SendRss(char C) override { return Next(std::string("SendRss ") + C); }
+  TCmdResult SendRss(char C) override { return Result(std::string("SendRss ") + C); }
 };
 
 class UnitStartupTest : public TempHomeTest {
@@ -112,12 +119,11 @@ class UnitStartupTest : public TempHomeTest {
   void SetUp() override {
     SetBuildKind(BuildKind::Device);
     ResetState();
-    prevCommands_ = SetRzCommands(nullptr);  // the device setup sends nothing
-    prevLink_ = SetStartupLink(&link_);
+    prevCommands_ = RzWinObj().SetCommands(nullptr);  // the device setup sends nothing
+    session_.SetLink(&link_);
   }
   void TearDown() override {
-    SetStartupLink(prevLink_);
-    SetRzCommands(prevCommands_);
+    RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);
     ResetState();
   }
@@ -130,10 +136,11 @@ class UnitStartupTest : public TempHomeTest {
   // The message boxes shown, in order.
   std::vector<ScriptedDialogs::Call> Boxes() const { return dlg_.CallsOf(Kind::Message); }
 
-  RecordingLink link_;
+  TUnitSession session_;
+  TSessionScope scope_{session_};
+  RecordingLink link_{session_};
   ScopedDialogs dlg_;
-  IRzCommands* prevCommands_ = nullptr;
-  IUnitStartupLink* prevLink_ = nullptr;
+  TUnitLink* prevCommands_ = nullptr;
 };
 
 const std::string kNewerText =
@@ -194,7 +201,7 @@ TEST_F(UnitStartupTest, ServerVersionsAndTheirQuestions) {
   for (const Row& r : rows) {
     SCOPED_TRACE(Fmt("version %d answer %d", {r.version, r.answer}));
     ResetState();
-    link_ = RecordingLink();
+    link_.Reset();
     link_.version = r.version;
     dlg_.ClearCalls();
     TForm1 f;
@@ -252,7 +259,7 @@ TEST_F(UnitStartupTest, UnreadableVersionIsAskedAboutUntilTheUserDecides) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.reads.size());
     ResetState();
-    link_ = RecordingLink();
+    link_.Reset();
     link_.results["ReadServerVersion"].assign(r.reads.begin(), r.reads.end());
     dlg_.ClearCalls();
     TForm1 f;
@@ -341,7 +348,7 @@ TEST_F(UnitStartupTest, ServerUploadResults) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     ResetState();
-    link_ = RecordingLink();
+    link_.Reset();
     link_.version = 57;
     link_.fileResult = r.transfer;
     dlg_.ClearCalls();
@@ -449,7 +456,7 @@ TEST_F(UnitStartupTest, MemoryReadFailuresAreReported) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     ResetState();
-    link_ = RecordingLink();
+    link_.Reset();
     link_.results[r.call].assign(r.results.begin(), r.results.end());
     dlg_.ClearCalls();
     TForm1 f;
@@ -477,7 +484,7 @@ TEST_F(UnitStartupTest, SimulationStartupAndVersionDependentCommands) {
     SCOPED_TRACE(r.version);
     SetBuildKind(BuildKind::Simulation);
     ResetState();
-    link_ = RecordingLink();
+    link_.Reset();
     dlg_.ClearCalls();
     TForm1 f;
     RzWinObj().SrvVerNum = r.version;  // the simulated unit's version is not read
@@ -519,13 +526,13 @@ TEST_F(UnitStartupTest, SimulationStartupAndVersionDependentCommands) {
 TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
   SetBuildKind(BuildKind::Simulation);
   ResetState();
-  SetStartupLink(nullptr);
+  session_.SetLink(nullptr);
   T232Close(SerialPort);
   TForm1 f;
 
   f.StartDevice();
 
-  SetStartupLink(&link_);
+  session_.SetLink(&link_);
   EXPECT_TRUE(dlg_.Calls().empty()) << dlg_.Calls()[0].text;
   EXPECT_FALSE(f.AbortPgm);
   EXPECT_TRUE(f.SaveRzStpEnabled);
@@ -607,14 +614,14 @@ TEST_F(UnitStartupTest, ProgramEndingDuringStartupShowsNoWindowAndSavesOnlyThePo
   dlg_.QueueMessage(mrOk);     // the end
   auto* app = static_cast<QApplication*>(QCoreApplication::instance());
   const QString appName = QCoreApplication::applicationName();
-  IRzCommands* commands = RzCommands();
+  TUnitLink* commands = RzWinObj().Commands();
   ShowWatcher watcher;
   app->installEventFilter(&watcher);
 
-  const int rc = RunProgramBlock(*app);
+  const int rc = RunProgramBlock(*app, session_);
 
   app->removeEventFilter(&watcher);
-  SetRzCommands(commands);
+  RzWinObj().SetCommands(commands);
   SetApplicationTitle("RvSim");
   QCoreApplication::setApplicationName(appName);
 

@@ -100,15 +100,16 @@ TEST_F(FramingTest, ReceiveFrameCases) {
   for (const Case& c : cases) {
     link_.Reset();
     Inject(Unit(), c.raw);
+    std::vector<uint8_t> rx(kRxBufSize);
     int32_t len = -1;
     uint8_t end = 0;
     const auto t0 = Clock::now();
-    const bool ok = ReceiveFrame(Port(), c.max, RxBuf, len, 1000, end);
+    const bool ok = ReceiveFrame(Port(), c.max, rx.data(), len, 1000, end);
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_LT(MsSince(t0), 1000) << c.name << ": silence must end the frame";
     EXPECT_EQ(end, c.end) << c.name;
     if (c.ok) {
-      EXPECT_EQ(Bytes(RxBuf, RxBuf + len), c.data) << c.name;
+      EXPECT_EQ(Bytes(rx.data(), rx.data() + len), c.data) << c.name;
     }
     if (!c.ok && c.raw.size() <= 4) {
       EXPECT_EQ(Port().ErrCode, 6) << c.name;
@@ -138,15 +139,16 @@ TEST_F(FramingTest, AFrameNeverOverrunsItsBuffer) {
 
 TEST_F(FramingTest, WaitReplyDropsOtherCodesAndKeepsTheLastFrame) {
   Inject(Unit(), {128, 28, 1, 128, 5, 128, 28, 2, 3, 128, 73});
+  std::vector<uint8_t> rx(kRxBufSize);
   int32_t len = 0;
-  ASSERT_TRUE(WaitReply(Port(), 73, 500, 0, len, RxBuf));
-  EXPECT_EQ(Bytes(RxBuf, RxBuf + len), (Bytes{2, 3}));
+  ASSERT_TRUE(WaitReply(Port(), 73, 500, 0, len, rx.data()));
+  EXPECT_EQ(Bytes(rx.data(), rx.data() + len), (Bytes{2, 3}));
 
   // Only other codes: fails after its time-out.
   link_.Reset();
   Inject(Unit(), {128, 28, 1, 128, 5});
   const auto t0 = Clock::now();
-  EXPECT_FALSE(WaitReply(Port(), 73, 200, 0, len, RxBuf));
+  EXPECT_FALSE(WaitReply(Port(), 73, 200, 0, len, rx.data()));
   EXPECT_GE(MsSince(t0), 200);
   EXPECT_LT(MsSince(t0), 200 + UnitLink::kReadMs + 150);
 }
@@ -266,8 +268,9 @@ TEST_F(FramingTest, EndlessInputEndsEveryWaitInTime) {
   // Measurement records streaming while a reply of another code is awaited.
   Unit().StartRecordStream(Bytes(31, 7));
   auto t0 = Clock::now();
+  std::vector<uint8_t> rx(kRxBufSize);
   int32_t len = 0;
-  EXPECT_FALSE(WaitReply(Port(), 73, timeout, 0, len, RxBuf));
+  EXPECT_FALSE(WaitReply(Port(), 73, timeout, 0, len, rx.data()));
   EXPECT_LT(MsSince(t0), limit);
   uint8_t status;
   t0 = Clock::now();
@@ -283,12 +286,12 @@ TEST_F(FramingTest, EndlessInputEndsEveryWaitInTime) {
   Unit().SendRaw(restarts);
   uint8_t end;
   t0 = Clock::now();
-  EXPECT_FALSE(ReceiveFrame(Port(), 0, RxBuf, len, timeout, end));
+  EXPECT_FALSE(ReceiveFrame(Port(), 0, rx.data(), len, timeout, end));
   EXPECT_LT(MsSince(t0), limit);
   link_.Reset();
   Unit().SendRaw(restarts);
   t0 = Clock::now();
-  EXPECT_FALSE(WaitReply(Port(), 73, timeout, 0, len, RxBuf));
+  EXPECT_FALSE(WaitReply(Port(), 73, timeout, 0, len, rx.data()));
   EXPECT_LT(MsSince(t0), limit);
   // Endless noise with no time-out of its own.
   link_.Reset();
@@ -305,11 +308,12 @@ TEST_F(FramingTest, SimulationBuildNeverTouchesTheLine) {
   const Bytes data = {1, 2, 3};
   T232SendFramedBytes(Port(), data.data(), 3, 53);
   SendCommand(Port(), 17);
+  std::vector<uint8_t> rx(kRxBufSize);
   int32_t len = 5;
   uint8_t end;
-  EXPECT_TRUE(ReceiveFrame(Port(), 0, RxBuf, len, 1000, end));
+  EXPECT_TRUE(ReceiveFrame(Port(), 0, rx.data(), len, 1000, end));
   EXPECT_EQ(len, 0);
-  EXPECT_TRUE(WaitReply(Port(), 73, 1000, 0, len, RxBuf));
+  EXPECT_TRUE(WaitReply(Port(), 73, 1000, 0, len, rx.data()));
   EXPECT_EQ(WaitAck(Port(), 17, 1000), 0);
   uint8_t mob[kMeasRecordMax];
   EXPECT_TRUE(ReadMeasRecord(Port(), 1000, mob));

@@ -95,7 +95,7 @@ TEST_F(MdlFx, CreatedWithItsPagesAndStartValues) {
   EXPECT_NEAR(mdl->Sim.SimulRo.im, 0.2 * std::sin(33 * kPi / 180), 1e-12);
   EXPECT_EQ(RvMdl(), mdl.get());
   // The command layer takes its records from the model.
-  ASSERT_TRUE(ReadMeasRecordFlag(1000));
+  ASSERT_TRUE(CurrentSession().Link().ReadMeasRecordFlag(1000));
   ASSERT_TRUE(RzWinObj().DekodMerData());
   EXPECT_DOUBLE_EQ(RzWinObj().Res.Pinc, 5678);
 }
@@ -326,7 +326,7 @@ TEST(TunerForms, RegistryCreatesTheModelInTheSimulationBuildOnly) {
   EXPECT_EQ(CreateRzTuStpFrm(), f);
   forms.FreeAll();
   EXPECT_EQ(RvMdl(), nullptr);
-  EXPECT_FALSE(ReadMeasRecordFlag(1000));  // no model, no records
+  EXPECT_FALSE(CurrentSession().Link().ReadMeasRecordFlag(1000));  // no model, no records
 
   forms.ClearFactories();
   SetBuildKind(BuildKind::Device);

@@ -42,7 +42,7 @@ class SimFx : public ::testing::Test {
     sim.Puncert = 0;
     sim.SimulRo = complex{0, 0};
   }
-  void TearDown() override { SetSimMeasRecordSource(nullptr); }
+  void TearDown() override { CurrentSession().Link().SetSimMeasRecordSource(nullptr); }
 
   // One record, decoded by the device object.
   THresults Measure(int* len = nullptr) {
@@ -256,16 +256,16 @@ TEST_F(SimFx, AutotuneMovesTheStubsToAMatch) {
 }
 
 TEST_F(SimFx, CommandLayerReadsRecordsFromTheModel) {
-  SetSimMeasRecordSource([this](int avg, TMerObjekt& mob) { sim.GetMobBytes(avg, mob); });
+  CurrentSession().Link().SetSimMeasRecordSource([this](int avg, TMerObjekt& mob) { sim.GetMobBytes(avg, mob); });
   sim.SimulRo = Polar(0.3, 45);
   TRzWin& dev = RzWinObj();
-  ASSERT_TRUE(ReadMeasRecordFlag(1000));
+  ASSERT_TRUE(CurrentSession().Link().ReadMeasRecordFlag(1000));
   ASSERT_TRUE(dev.DekodMerData());
   EXPECT_NEAR(dev.Res.Mag_z, 0.3, 2 * kLsb);
   EXPECT_NEAR(dev.Res.Pha_z, 45, 0.1);
   EXPECT_DOUBLE_EQ(dev.Res.Pinc, 5678);
-  SetSimMeasRecordSource(nullptr);
-  EXPECT_FALSE(ReadMeasRecordFlag(1000));
+  CurrentSession().Link().SetSimMeasRecordSource(nullptr);
+  EXPECT_FALSE(CurrentSession().Link().ReadMeasRecordFlag(1000));
 }
 
 TEST(SimAnimation, MagnitudeRunsUpAndBackOrRestarts) {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "device/RzCommands.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 
 // Start-up values of the globals the tuner windows work on (simulation build).
@@ -22,8 +23,9 @@ inline void ResetTunerGlobals() {
 }
 
 // Records the tuner commands; answers with the queued results (0 when none).
-class FakeRzCommands : public IRzCommands {
+class FakeRzCommands : public TUnitLink {
  public:
+  FakeRzCommands() : TUnitLink(CurrentSession()) {}
   struct Atp {
     int target, toler, skip;
     bool waitRF;
@@ -34,22 +36,22 @@ class FakeRzCommands : public IRzCommands {
   std::vector<int> results;  // taken in order by the tuner commands
 
   int StartStopUnit(int&, int, bool) override { return 0; }
-  int SendSamplingSetup(bool, int) override { return 0; }
-  int SendFrequencyParam(int, int32_t, bool) override { return 0; }
-  int SendCounterSetup(int32_t, bool, bool) override { return 0; }
-  int SendAveraging(uint16_t, uint16_t, bool) override { return 0; }
-  int SendTxTiming(int, const TMeaStp&, bool) override { return 0; }
-  int SendMotRefreshMs(int) override { return 0; }
-  int SendAutotuneParams(int target, int toler, int skip, bool waitRF, int smooth,
+  TCmdResult SendSamplingSetup(bool, int) override { return TCmdResult::Ok; }
+  TCmdResult SendFrequencyParam(int, int32_t, bool) override { return TCmdResult::Ok; }
+  TCmdResult SendCounterSetup(int32_t, bool, bool) override { return TCmdResult::Ok; }
+  TCmdResult SendAveraging(uint16_t, uint16_t, bool) override { return TCmdResult::Ok; }
+  TCmdResult SendTxTiming(int, const TMeaStp&, bool) override { return TCmdResult::Ok; }
+  TCmdResult SendMotRefreshMs(int) override { return TCmdResult::Ok; }
+  TCmdResult SendAutotuneParams(int target, int toler, int skip, bool waitRF, int smooth,
                          int delay) override {
     atp.push_back({target, toler, skip, waitRF, smooth, delay});
-    return Next();
+    return static_cast<TCmdResult>(Next());
   }
-  int SendAutotuneMode(int) override { return 0; }
-  int SendAutotuneOnOff(bool) override { return 0; }
-  int SendTsoCommand(int value) override {
+  TCmdResult SendAutotuneMode(int) override { return TCmdResult::Ok; }
+  TCmdResult SendAutotuneOnOff(bool) override { return TCmdResult::Ok; }
+  TCmdResult SendTsoCommand(int value) override {
     tso.push_back(value);
-    return Next();
+    return static_cast<TCmdResult>(Next());
   }
 
  private:
@@ -64,11 +66,11 @@ class FakeRzCommands : public IRzCommands {
 // Installs a command layer for its lifetime.
 class ScopedRzCommands {
  public:
-  explicit ScopedRzCommands(IRzCommands* c) : previous_(SetRzCommands(c)) {}
-  ~ScopedRzCommands() { SetRzCommands(previous_); }
+  explicit ScopedRzCommands(TUnitLink* c) : previous_(RzWinObj().SetCommands(c)) {}
+  ~ScopedRzCommands() { RzWinObj().SetCommands(previous_); }
   ScopedRzCommands(const ScopedRzCommands&) = delete;
   ScopedRzCommands& operator=(const ScopedRzCommands&) = delete;
 
  private:
-  IRzCommands* previous_;
+  TUnitLink* previous_;
 };

@@ -77,7 +77,8 @@ TEST(UnitSimLine, RecordsFramesAndCommands) {
     u.SendFrame(99, r);
   });
   T232SendFramed(link.Port(), "abc", 99);
+  std::vector<uint8_t> rx(kRxBufSize);
   int32_t len = 0;
-  ASSERT_TRUE(WaitReply(link.Port(), 99, 500, 0, len, RxBuf));
-  EXPECT_EQ(std::string(RxBuf, RxBuf + len), "cba");
+  ASSERT_TRUE(WaitReply(link.Port(), 99, 500, 0, len, rx.data()));
+  EXPECT_EQ(std::string(rx.data(), rx.data() + len), "cba");
 }
