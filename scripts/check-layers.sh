@@ -19,6 +19,7 @@ declare -A allowed=(
   [ddeclient]="ddeclient shared platform"
   [transfer]="transfer shared platform"
   [unitsim]="unitsim device shared platform"
+  [dlsim]="dlsim platform"
 )
 # Library folders that must not include Qt Widgets headers.
 no_widgets="device"
@@ -42,6 +43,8 @@ check_folder() {
       inc="${line#*:}"
       if [[ "$inc" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([A-Za-z0-9_]+)/ ]]; then
         target="${BASH_REMATCH[1]}"
+        # The download server's stand-in is a library of its own.
+        [[ "$inc" =~ \"unitsim/download/ ]] && target=dlsim
         [[ -n "${allowed[$target]+x}" ]] || continue
         [[ "$ok" == *" $target "* ]] ||
           report "${file#"$root"/}:${line%%:*}: $layer includes $target: ${inc#"${inc%%[![:space:]]*}"}"
@@ -52,12 +55,15 @@ check_folder() {
           report "${file#"$root"/}:${line%%:*}: $layer includes the Qt Widgets header <$name>"
       fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-  done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  done < <(find "$dir" -mindepth 1 -path "$root/tools/unitsim/download" -prune -o -type f \
+             \( -name '*.h' -o -name '*.cpp' \) -print | sort)
 }
 
 for layer in "${!allowed[@]}"; do
   if [ "$layer" = unitsim ]; then
     check_folder "$layer" "$root/tools/unitsim"
+  elif [ "$layer" = dlsim ]; then
+    check_folder "$layer" "$root/tools/unitsim/download"
   else
     check_folder "$layer" "$root/src/$layer"
   fi
