@@ -76,6 +76,9 @@ class TForm1 : public QMainWindow, public IMainWindow {
   // Reads the main form's own section "RuvexForm" (window, colour, pictures,
   // paths, DDE, the stored run and send states of the units).
   void ReadMainSettings(IniFile& Ini);
+  // The stored run and send states of every unit from the main form's
+  // section, each 0 or 1 (0 when missing).
+  static void ReadStoredStates(const IniFile& Ini, TStatusAll& Run, TStatusAll& Send);
   // The setup written at exit without saving: "BackupSetups/" in the user
   // folder + the automatic file's name without extension + the date-time
   // suffix with seconds + ".stp". Returns its path ("" when not written).

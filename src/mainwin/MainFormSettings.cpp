@@ -63,6 +63,15 @@ struct TFrameRect {
   int Top, Left, Width, Height;
 };
 
+// The stored run and send states of units 1 .. Units.
+template <class Keys>
+void UnitStateKeys(Keys& k, TStatusAll& Run, TStatusAll& Send, int Units) {
+  for (int n = 1; n <= Units; ++n) {
+    k.Int("RunStatus" + std::to_string(n), Run[n], 0, 1, Missing(0));
+    k.Int("SendStatus" + std::to_string(n), Send[n], 0, 1, Missing(0));
+  }
+}
+
 // The keys of the main form's section in the order they are written, with
 // their limits (platform/IniKeys.h). The window's rectangle goes through
 // frame; the form applies it, its colour and the suspend item after reading.
@@ -97,12 +106,9 @@ void MainKeys(TForm1& f, Keys& k, TFrameRect& frame) {
   k.Int("CanHW", f.CanHW, 0, 1, Missing(0));
   k.Int("CanSpeed", f.CanSpeed, Missing(5));
   // The states of every unit are read; those of the units found are written.
-  TUnitTables& tables = UnitTables();
-  const int units = k.Reads() ? kMaxUnits : f.RzSearchCount;
-  for (int n = 1; n <= units; ++n) {
-    k.Int("RunStatus" + std::to_string(n), tables.StoredRunStatus[n], 0, 1, Missing(0));
-    k.Int("SendStatus" + std::to_string(n), tables.StoredSendStatus[n], 0, 1, Missing(0));
-  }
+  TUnitTables& tables = f.Session().Tables;
+  UnitStateKeys(k, tables.StoredRunStatus, tables.StoredSendStatus,
+                k.Reads() ? kMaxUnits : f.RzSearchCount);
 }
 
 // The forms that keep a section, in the order a setup is written. The device
@@ -149,4 +155,9 @@ void TForm1::ReadMainSettings(IniFile& Ini) {
   setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
   SetColor(BkgColor);
   SetChecked(*this, "miSuspend", SuspOnLow);
+}
+
+void TForm1::ReadStoredStates(const IniFile& Ini, TStatusAll& Run, TStatusAll& Send) {
+  TIniKeyReader r(Ini, kMainSection);
+  UnitStateKeys(r, Run, Send, kMaxUnits);
 }

@@ -195,15 +195,9 @@ void TForm1::CreateUnitWindows() {
 
 void TForm1::ReadStoredUnitStates() {
   TUnitTables& tables = Session_.Tables;
-  for (int i = 1; i <= kMaxUnits; ++i) {
-    int32_t run = 0, send = 0;
-    if (AutoIniFile) {
-      run = AutoIniFile->ReadInteger("RuvexForm", "RunStatus" + std::to_string(i), 0);
-      send = AutoIniFile->ReadInteger("RuvexForm", "SendStatus" + std::to_string(i), 0);
-    }
-    RunStatBuf[i] = static_cast<uint8_t>(ClampInt(0, run, 1));
-    SendStatBuf[i] = static_cast<uint8_t>(ClampInt(0, send, 1));
-  }
+  RunStatBuf.Fill(0);
+  SendStatBuf.Fill(0);
+  if (AutoIniFile) ReadStoredStates(*AutoIniFile, RunStatBuf, SendStatBuf);
   tables.StoredRunStatus = RunStatBuf;
   tables.StoredSendStatus = SendStatBuf;
 }
