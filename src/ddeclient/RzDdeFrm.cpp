@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "platform/VersionInfo.h"
 
@@ -214,24 +215,33 @@ TRzDdeForm::TRzDdeForm(QWidget* parent, const std::string& iniPath)
 
 TRzDdeForm::~TRzDdeForm() = default;
 
-void TRzDdeForm::ReadSettings() {
-  if (!IniFile_) return;
-  const IniFile& ini = *IniFile_;
-  int top = ini.ReadInteger(kSection, "Top", y());
-  int lft = ini.ReadInteger(kSection, "Left", x());
+template <class Keys>
+void TRzDdeForm::SettingsKeys(Keys& k, int& Top, int& Left) {
   // Kept on the screen.
+  int maxTop = inikeys::kNoMax, maxLeft = inikeys::kNoMax, minPos = inikeys::kNoMin;
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QSize sz = s->geometry().size();
-    top = std::clamp(top, 0, std::max(0, sz.height() - 50));
-    lft = std::clamp(lft, 0, std::max(0, sz.width() - 50));
+    maxTop = std::max(0, sz.height() - 50);
+    maxLeft = std::max(0, sz.width() - 50);
+    minPos = 0;
   }
-  move(lft, top);
-  cbServer->setCurrentText(
-      ToQ(ini.ReadString(kSection, "cbServer.Text", FromQ(cbServer->currentText()))));
-  SetChecked(rgConnectMode,
-             std::clamp(ini.ReadInteger(kSection, "rgConnectMode.ItemIndex", rgConnectMode->checkedId()), 0, 1));
-  SetChecked(rgDelim, std::clamp(ini.ReadInteger(kSection, "rgDelim.ItemIndex", rgDelim->checkedId()), 0,
-                                 kDdeDelimiterCount - 1));
+  auto group = [](QButtonGroup* g) {
+    return Prop([g] { return g->checkedId(); }, [g](int32_t v) { SetChecked(g, v); });
+  };
+  k.Int("Top", Top, minPos, maxTop);
+  k.Int("Left", Left, minPos, maxLeft);
+  k.Str("cbServer.Text", Prop([this] { return ServerText(); },
+                              [this](const std::string& v) { cbServer->setCurrentText(ToQ(v)); }));
+  k.Int("rgConnectMode.ItemIndex", group(rgConnectMode), 0, 1);
+  k.Int("rgDelim.ItemIndex", group(rgDelim), 0, kDdeDelimiterCount - 1);
+}
+
+void TRzDdeForm::ReadSettings() {
+  if (!IniFile_) return;
+  int top = y(), left = x();
+  TIniKeyReader r(*IniFile_, kSection);
+  SettingsKeys(r, top, left);
+  move(left, top);
 }
 
 std::string TRzDdeForm::ServerText() const { return FromQ(cbServer->currentText()); }
@@ -343,11 +353,9 @@ void TRzDdeForm::FormClose() {
   if (!IniFile_) return;
   IniFile& ini = *IniFile_;
   ini.Clear();
-  ini.WriteInteger(kSection, "Top", y());
-  ini.WriteInteger(kSection, "Left", x());
-  ini.WriteString(kSection, "cbServer.Text", ServerText());
-  ini.WriteInteger(kSection, "rgConnectMode.ItemIndex", rgConnectMode->checkedId());
-  ini.WriteInteger(kSection, "rgDelim.ItemIndex", rgDelim->checkedId());
+  int top = y(), left = x();
+  TIniKeyWriter w(ini, kSection);
+  SettingsKeys(w, top, left);
   const std::string& path = ini.FileName();
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos) MakeDirs(path.substr(0, slash));

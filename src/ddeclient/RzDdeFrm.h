@@ -64,6 +64,10 @@ class TRzDdeForm : public QMainWindow {
   void ShowLinkStatus(int Count);
   void ServerGone();
   void ReadSettings();
+  // The settings file's keys in the order they are written, with their
+  // limits (platform/IniKeys.h); the window's place goes through Top, Left.
+  template <class Keys>
+  void SettingsKeys(Keys& k, int& Top, int& Left);
   std::string ServerText() const;
 
   std::unique_ptr<IniFile> IniFile_;

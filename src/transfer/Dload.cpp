@@ -18,6 +18,7 @@
 
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/QtText.h"
 #include "platform/VersionInfo.h"
 #include "transfer/XfDbgForm.h"
@@ -115,23 +116,38 @@ TDload::~TDload() = default;
 
 std::string TDload::IniPath() const { return XfermatDir() + "Xfermat.ini"; }
 
-void TDload::ReadSettings() {
-  IniFile ini(FindFileNoCase(XfermatDir(), "Xfermat.ini"));
-  int top = ini.ReadInteger("Xfermat", "Top", y());
-  int left = ini.ReadInteger("Xfermat", "Left", x());
+namespace {
+
+// The window's keys (platform/IniKeys.h), its place kept on the screen.
+template <class Keys>
+void PlaceKeys(Keys& k, int& Top, int& Left) {
+  int minPos = inikeys::kNoMin, maxTop = inikeys::kNoMax, maxLeft = inikeys::kNoMax;
   if (const QScreen* s = QApplication::primaryScreen()) {
     const QRect g = s->availableGeometry();
-    top = std::clamp(top, 0, std::max(0, g.height() - 50));
-    left = std::clamp(left, 0, std::max(0, g.width() - 50));
+    minPos = 0;
+    maxTop = std::max(0, g.height() - 50);
+    maxLeft = std::max(0, g.width() - 50);
   }
+  k.Int("Top", Top, minPos, maxTop);
+  k.Int("Left", Left, minPos, maxLeft);
+}
+
+}  // namespace
+
+void TDload::ReadSettings() {
+  IniFile ini(FindFileNoCase(XfermatDir(), "Xfermat.ini"));
+  int top = y(), left = x();
+  TIniKeyReader r(ini, "Xfermat");
+  PlaceKeys(r, top, left);
   move(left, top);
 }
 
 void TDload::WriteSettings() {
   MakeDirs(XfermatDir());
   IniFile ini(FindFileNoCase(XfermatDir(), "Xfermat.ini"));
-  ini.WriteInteger("Xfermat", "Top", y());
-  ini.WriteInteger("Xfermat", "Left", x());
+  int top = y(), left = x();
+  TIniKeyWriter w(ini, "Xfermat");
+  PlaceKeys(w, top, left);
   ini.UpdateFile();
 }
 
