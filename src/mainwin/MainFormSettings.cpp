@@ -11,6 +11,7 @@
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
 #include "device/RzWin.h"
+#include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
