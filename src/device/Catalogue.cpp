@@ -374,7 +374,7 @@ TCmdResult TUnitLink::SendCounterSetup(int32_t TcountUs, bool On, bool Wait) {
                                        To.IsCntOn = From.IsCntOn;
                                      });
   if (r != TCmdResult::Disabled)
-    emit UnitEvents().CounterLampChanged(session_.Rz.VarPar.IsCntOn != 0);
+    emit session_.Events.CounterLampChanged(session_.Rz.VarPar.IsCntOn != 0);
   return r;
 }
 
@@ -528,7 +528,7 @@ TCmdResult TUnitLink::SendAutotuneOnOff(bool On) {
 
 TCmdResult TUnitLink::SendSingleTune() {
   if (CommandDisabled(Cmd::SingleTune.Gate)) return TCmdResult::Disabled;
-  emit UnitEvents().SingleTuneRequested();
+  emit session_.Events.SingleTuneRequested();
   return Run({.Cmd = Cmd::SingleTune, .Request = TextBytes("ATC S\r\n"), .Wait = true});
 }
 

@@ -1,6 +1,5 @@
 #include "device/UnitEvents.h"
 
-TUnitEvents& UnitEvents() {
-  static TUnitEvents events;
-  return events;
-}
+#include "device/UnitSession.h"
+
+TUnitEvents& UnitEvents() { return CurrentSession().Events; }

@@ -40,5 +40,6 @@ class TUnitEvents : public QObject {
   void WatermarkChanged();
 };
 
-// The one event source of the program.
+// The events of the current session (device/UnitSession.h), for code that is
+// not handed a session.
 TUnitEvents& UnitEvents();

@@ -5,14 +5,15 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitTables.h"
 
 class TUnitLink;
 
 // Everything the control program knows of the unit it works with, in one
 // object: the device object, the tuner state and memory image, the per-unit
-// tables and the unit link. The program makes one at start-up and passes it by
-// reference; a test builds its own.
+// tables, the unit link and the events the windows hear of. The program makes
+// one at start-up and passes it by reference; a test builds its own.
 class TUnitSession {
  public:
   // Every part at its start-up values (the defaults of a unit that has not
@@ -31,6 +32,9 @@ class TUnitSession {
   bool DevInfoRead = false;
   // The byte the last "TRO 1" brought (0 before any).
   uint8_t Tro = 0;
+
+  // What happens to the unit, its measurement and its tuner, as signals.
+  TUnitEvents Events;
 
   // The unit link: the session's own unless another was installed.
   TUnitLink& Link();

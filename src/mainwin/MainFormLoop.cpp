@@ -34,7 +34,7 @@ class TForm1::TLoopHost : public ISweepHost {
   explicit TLoopHost(TForm1& f) : f_(f) {}
 
   void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-  void StartSimRecords() override { emit UnitEvents().SweepStarted(); }
+  void StartSimRecords() override { emit f_.Session_.Events.SweepStarted(); }
 
   bool OneShot() const override {
     const QAction* a = f_.Action("sbOneShot");

@@ -255,7 +255,8 @@ void TRvMdl::ConnectModel() {
   Model.Host = this;
   CurrentSession().Link().SetSimMeasRecordSource(
       [this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
-  TUnitEvents& events = UnitEvents();
+  Events_ = &UnitEvents();
+  TUnitEvents& events = *Events_;
   connect(&events, &TUnitEvents::TunerImageChanged, this, [this] { Model.TU_MdlDerivedData(); });
   // Every run of the measurement loop starts a sampled waveform's block
   // from its first sample.
@@ -264,7 +265,7 @@ void TRvMdl::ConnectModel() {
 
 void TRvMdl::DisconnectModel() {
   // Before the members go: nothing reaches the model from here on.
-  disconnect(&UnitEvents(), nullptr, this, nullptr);
+  if (Events_) disconnect(Events_, nullptr, this, nullptr);
   Model.Host = nullptr;
   CurrentSession().Link().SetSimMeasRecordSource(nullptr);
 }

@@ -7,12 +7,14 @@
 // records from. Section "Model" of the setup files.
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "device/MeasRecord.h"
+#include "device/UnitEvents.h"
 #include "forms/WindowLinks.h"
 #include "tuner/SimUnit.h"
 #include "tuner/TunerModel.h"
@@ -144,6 +146,9 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   // unit events, and unties it.
   void ConnectModel();
   void DisconnectModel();
+  // The events the window listens to (those of the session current when it
+  // was made).
+  QPointer<TUnitEvents> Events_;
   // ---- what the model asks of the window ----
   void EnableForm() override { setEnabled(true); }
   std::optional<complex> UncertaintyTerm(double R, int32_t Avg) override;
