@@ -42,6 +42,19 @@ std::unique_ptr<IniFile> FromText(const std::string& text) {
   return ini;
 }
 
+// A sample whose every value differs from the defaults and the file's.
+TSample Changed() {
+  TSample s;
+  s.Points = 42;
+  s.Small = 5;
+  s.Range = 6;
+  s.Shown = false;
+  s.Ext = 1.5;
+  s.Path = "kept";
+  s.Packed = 0x8001;
+  return s;
+}
+
 void Read(TSample& s, const std::string& text) {
   auto ini = FromText(text);
   TIniKeyReader r(*ini, "S");
@@ -90,13 +103,7 @@ TEST(IniKeys, MissingAndBadValuesFollowTheKindOfDefault) {
   for (const std::string& body : {std::string(""), std::string("Points=x\r\nSmall=?\r\nRange=z\r\n"
                                                                "Shown=no\r\nExt=e\r\n")}) {
     SCOPED_TRACE(body);
-    TSample s;
-    s.Points = 42;
-    s.Small = 5;
-    s.Range = 6;
-    s.Shown = false;
-    s.Ext = 1.5;
-    s.Path = "kept";
+    TSample s = Changed();
     Read(s, "[S]\r\n" + body);
     EXPECT_EQ(s.Points, 42);
     EXPECT_EQ(s.Small, 5);
@@ -137,14 +144,7 @@ TEST(IniKeys, TextPropertiesAreOnlySetFromKeysThatAreThere) {
 }
 
 TEST(IniKeys, DefaultsSetInitialAndDefaultValuesOnly) {
-  TSample s;
-  s.Points = 42;
-  s.Small = 5;
-  s.Range = 6;
-  s.Shown = false;
-  s.Ext = 1.5;
-  s.Path = "x";
-  s.Packed = 0x8001;
+  TSample s = Changed();
   s.Extras = false;
   s.Extra = true;
   TIniKeyDefaults d;
