@@ -64,6 +64,14 @@ TEST_F(GDisplFormTest, SetupSectionRoundTripsThroughAFile) {
     ASSERT_TRUE(ini.UpdateFile());
   }
   IniFile ini(path);
+  // The window's own keys come first, in their order.
+  const std::vector<std::string> own = {
+      "WindowState", "Top",       "Left",       "Width",     "Height",  "LgndTop",
+      "LgndLeft",    "LgndShow",  "pTimeTop",   "pTimeLeft", "pTimeShow", "ClearAndGo",
+      "Persist",     "sbGmaL",    "DsplTyp",    "X-axis",    "AutoX"};
+  const std::vector<std::string> keys = ini.ReadSection("DForm_2");
+  ASSERT_GE(keys.size(), own.size());
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + own.size()), own);
   EXPECT_EQ(ini.ReadInteger("DForm_2", "WindowState", -1), 0);
   EXPECT_EQ(ini.ReadInteger("DForm_2", "Left", -1), 30);
   EXPECT_EQ(ini.ReadInteger("DForm_2", "Top", -1), 40);

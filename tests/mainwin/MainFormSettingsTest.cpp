@@ -130,6 +130,19 @@ TEST_F(MainFormSettingsTest, WritingKeepsOnlyTheUnitsDeviceSections) {
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
+TEST_F(MainFormSettingsTest, TheMainSectionKeepsItsKeyOrder) {
+  TForm1 f;
+  f.RzSearchCount = 2;
+  IniFile ini(SettingsDir() + "x.stp");
+  f.WriteMainSettings(ini, "");
+  const std::vector<std::string> expected = {
+      "Top",       "Left",        "Width",       "Height",     "BkgColor",   "PicTyp",
+      "PicArea",   "UserStpPath", "SaveAsTxtPath", "SeparForTxtSave", "PreTrig", "SuspOnLow",
+      "miDdeOn",   "DdeDelim",    "DdeWait_ms",  "sbOneShot",  "miFinishSwp", "CanHW",
+      "CanSpeed",  "RunStatus1",  "SendStatus1", "RunStatus2", "SendStatus2"};
+  EXPECT_EQ(ini.ReadSection("RuvexForm"), expected);
+}
+
 TEST_F(MainFormSettingsTest, EveryWindowWritesItsSectionInOrder) {
   TForm1 f;
   FakeSetupWindow model("Model"), tuner("TuStpFrm");

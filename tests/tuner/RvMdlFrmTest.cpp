@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -235,6 +237,17 @@ TEST_F(MdlFx, ModelSectionRoundTrip) {
 
   IniFile ini(home.Root() + "RvSim0.ini");
   m.WriteStp(ini);
+  // The window's own keys in their order, then the tuner description.
+  const std::vector<std::string> own = {
+      "MaxInsert_mm", "Visible",    "Top",       "Left",      "DutType",   "RhoMag",
+      "RFormat",      "RhoPha",     "UpDnPha",   "RUncert",   "AniMagC",   "AniPhaC",
+      "AniMag1",      "AniMag2",    "AniPha1",   "AniPha2",   "AniMagS",   "AniPhaS",
+      "AniMagTxt",    "AniPhaTxt",  "AniPause",  "AniDwell",  "Pinc",      "PUncert",
+      "ErrByte",      "Freq",       "FUncert",   "Temp",      "TUncert",   "MdlResPath",
+      "cbReverseMag", "cbReversePha", "cbNoSpiral", "TuManuf"};
+  const std::vector<std::string> keys = ini.ReadSection("Model");
+  ASSERT_GE(keys.size(), own.size());
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + own.size()), own);
   EXPECT_EQ(ini.ReadString("Model", "MaxInsert_mm", ""), "12");
   EXPECT_EQ(ini.ReadString("Model", "TuNick", ""), "Saved");
   EXPECT_EQ(ini.ReadString("Model", "Par1Coef1_0", ""), "0.123456789012345");
