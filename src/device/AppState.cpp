@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <optional>
 
 #include "platform/BuildKind.h"
@@ -14,8 +15,10 @@ std::optional<std::string>& TitleStore() {
   return title;
 }
 
+constexpr const char* kDefaultHelpFile = "RuvexHelp.chm";
+
 std::string& HelpFileStore() {
-  static std::string file = "RuvexHelp.chm";
+  static std::string file = kDefaultHelpFile;
   return file;
 }
 
@@ -50,3 +53,17 @@ void TerminateApplication() {
 }
 
 bool ApplicationTerminating() { return g_terminating; }
+
+void ResetApplicationState() {
+  TitleStore().reset();
+  HelpFileStore() = kDefaultHelpFile;
+  g_terminating = false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread()->loopLevel() > 0) return;
+  // Outside every loop the queued ending does nothing.
+  QCoreApplication::sendPostedEvents();
+  // The application's loop clears the quit state when it starts; it ends at
+  // once.
+  QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}

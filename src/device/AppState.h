@@ -18,3 +18,9 @@ void SetApplicationHelpFile(const std::string& file);
 // Ends the application: the message loop stops as soon as it runs.
 void TerminateApplication();
 bool ApplicationTerminating();
+// Takes back what the program block set and an ending asked for, when no
+// message loop runs, so that the program block can run once more in this
+// process (tests): the title and help file return to their defaults, an
+// ending not delivered yet is dropped, and one that a nested loop already
+// took no longer stops the loops started from here on.
+void ResetApplicationState();

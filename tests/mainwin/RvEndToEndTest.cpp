@@ -21,6 +21,7 @@
 #include "mainwin/MainForm.h"
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"
+#include "device/AppState.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
@@ -59,6 +60,7 @@ class RvEndToEndTest : public TempHomeTest {
     SetBuildKind(BuildKind::Simulation);
     RefreshComPortList();
     Reset();
+    ResetApplicationState();  // a start-up that named or ended the program
   }
   static void Reset() {
     RzWinObj().LoadDefaults();

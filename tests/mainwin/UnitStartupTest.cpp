@@ -126,6 +126,7 @@ class UnitStartupTest : public TempHomeTest {
     RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);
     ResetState();
+    ResetApplicationState();  // a start-up that named or ended the program
   }
   static void ResetState() {
     RzWinObj().LoadDefaults();
