@@ -8,8 +8,11 @@
 #include <string>
 #include <utility>
 
+#include <QWidget>
+
 #include "forms/Forms.h"
 #include "forms/WindowLinks.h"
+#include "platform/IniFile.h"
 
 // A maker of display windows that runs Make for each window asked for.
 class ScopedDisplayMaker : public IDisplayMaker {
@@ -29,6 +32,32 @@ class ScopedDisplayMaker : public IDisplayMaker {
  private:
   Make make_;
   IDisplayMaker* prev_ = nullptr;
+};
+
+// A display window that counts the refreshes of its X axis (when given a
+// counter) and writes one key of its section; it does nothing else.
+class FakeDisplayWindow : public QWidget, public IDisplayWindow {
+ public:
+  explicit FakeDisplayWindow(int* refreshed = nullptr) : refreshed_(refreshed) {}
+  void ResetTraces(bool) override {}
+  void ClearRaster(bool) override {}
+  void ClearGrBuf() override {}
+  void FillGrBuf() override {}
+  void FillTraces(TOneSweep&) override {}
+  void AddPoint(TOneSweep&, int) override {}
+  void EraseMovingDots() override {}
+  void ShowSweep(TOneSweep&) override {}
+  void RefreshXaxis() override {
+    if (refreshed_) ++*refreshed_;
+  }
+  void EnableControls(bool) override {}
+  void WriteStp(IniFile& Ini, int32_t N) override {
+    Ini.WriteInteger("DForm_" + std::to_string(N), "Kind", 0);
+  }
+  void ClipbToBmp() override {}
+
+ private:
+  int* refreshed_;
 };
 
 // No maker of display windows while it lives.

@@ -32,25 +32,6 @@ class FakeSetupWindow : public QWidget, public ISetupWindow {
   std::string section_;
 };
 
-// A display window that records what the main form asks of it.
-class FakeDisplay : public QWidget, public IDisplayWindow {
- public:
-  void ResetTraces(bool) override {}
-  void ClearRaster(bool) override {}
-  void ClearGrBuf() override {}
-  void FillGrBuf() override {}
-  void FillTraces(TOneSweep&) override {}
-  void AddPoint(TOneSweep&, int) override {}
-  void EraseMovingDots() override {}
-  void ShowSweep(TOneSweep&) override {}
-  void RefreshXaxis() override {}
-  void EnableControls(bool) override {}
-  void WriteStp(IniFile& Ini, int32_t N) override {
-    Ini.WriteInteger("DForm_" + std::to_string(N), "Kind", 0);
-  }
-  void ClipbToBmp() override {}
-};
-
 class MainFormSettingsTest : public TempHomeTest {
  protected:
   void SetUp() override {
@@ -148,7 +129,7 @@ TEST_F(MainFormSettingsTest, EveryWindowWritesItsSectionInOrder) {
   FakeSetupWindow model("Model"), tuner("TuStpFrm");
   Forms().Set(TFormId::RvMdl, &model);
   Forms().Set(TFormId::RzTuStpFrm, &tuner);
-  for (int i = 0; i < 2; ++i) f.MdiArea()->addSubWindow(new FakeDisplay)->show();
+  for (int i = 0; i < 2; ++i) f.MdiArea()->addSubWindow(new FakeDisplayWindow)->show();
 
   IniFile ini(SettingsDir() + "x.stp");
   f.WriteMainSettings(ini, "");
@@ -187,7 +168,7 @@ TEST_F(MainFormSettingsTest, NewDisplayAndCloseAll) {
   ScopedDisplayMaker maker([&](IMainWindow& m, IniFile* ini, const std::string&) -> QWidget* {
     EXPECT_EQ(ini, nullptr);
     ++created;
-    auto* d = new FakeDisplay;
+    auto* d = new FakeDisplayWindow;
     m.MdiArea()->addSubWindow(d)->show();
     return d;
   });

@@ -29,27 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A display window that counts the refreshes of its X axis.
-class CountingDisplay : public QWidget, public IDisplayWindow {
- public:
-  explicit CountingDisplay(int& refreshed) : refreshed_(refreshed) {}
-  void ResetTraces(bool) override {}
-  void ClearRaster(bool) override {}
-  void ClearGrBuf() override {}
-  void FillGrBuf() override {}
-  void FillTraces(TOneSweep&) override {}
-  void AddPoint(TOneSweep&, int) override {}
-  void EraseMovingDots() override {}
-  void ShowSweep(TOneSweep&) override {}
-  void RefreshXaxis() override { ++refreshed_; }
-  void EnableControls(bool) override {}
-  void WriteStp(IniFile&, int32_t) override {}
-  void ClipbToBmp() override {}
-
- private:
-  int& refreshed_;
-};
-
 class MainFormTest : public TempHomeTest {
  protected:
   void SetUp() override {
@@ -242,7 +221,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   std::optional<ScopedDisplayMaker> maker;
   maker.emplace([&](IMainWindow&, IniFile* ini, const std::string& section) -> QWidget* {
     created.push_back(ini ? section : "<default>");
-    return new CountingDisplay(refreshed);
+    return new FakeDisplayWindow(&refreshed);
   });
 
   IniFile ini(home_.Root() + "displays.ini");
