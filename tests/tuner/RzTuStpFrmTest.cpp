@@ -15,6 +15,8 @@
 #include "device/RzRecords.h"
 #include "forms/Forms.h"
 #include "device/TunerMemFile.h"
+#include "device/UnitEvents.h"
+#include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
@@ -466,4 +468,70 @@ TEST_F(TuStpFx, TheMeasurementLoopReachesItThroughTheRegistry) {
   t->EnablePageControl(true);
   EXPECT_TRUE(pages->isEnabled());
   Forms().Set(TFormId::RzTuStpFrm, nullptr);
+}
+
+namespace {
+
+// A tuner picture in its registry slot for its life that records what it is
+// asked.
+class FakeTunerPicture : public QWidget, public ITunerPicture {
+ public:
+  FakeTunerPicture() { Forms().Set(TFormId::Tpic, this); }
+  ~FakeTunerPicture() override { Forms().Set(TFormId::Tpic, nullptr); }
+  void EnableDuringMeasurement(bool) override {}
+  void RefreshStubs() override { ++stubs; }
+  void RefreshPicture() override { ++pictures; }
+  void SetAutotuneButton(bool Down) override { buttons.push_back(Down); }
+  int stubs = 0, pictures = 0;
+  std::vector<bool> buttons;
+};
+
+// A rho chart in its registry slot for its life.
+class FakeRhoChart : public QWidget, public IRhoChart {
+ public:
+  FakeRhoChart() { Forms().Set(TFormId::RhoChart, this); }
+  ~FakeRhoChart() override { Forms().Set(TFormId::RhoChart, nullptr); }
+  complex MouseRho() const override { return complex{0, 0}; }
+  void ShowChart() override { show(); }
+};
+
+}  // namespace
+
+// A load refreshes the picture's stubs, its step sizes and its autotune button
+// and redraws the chart's watermark; a new travel refreshes the picture and
+// redraws the watermark only while the chart is visible.
+TEST_F(TuStpFx, TheTunerPictureAndTheRhoChartFollowTheTuner) {
+  FakeTunerPicture pic;
+  int wmarks = 0;
+  std::vector<int32_t> steps;
+  QObject listener;
+  QObject::connect(&UnitEvents(), &TUnitEvents::WatermarkChanged, &listener, [&] { ++wmarks; });
+  QObject::connect(&UnitEvents(), &TUnitEvents::StepSizesChanged, &listener,
+                   [&](int32_t a, int32_t b, int32_t c) { steps = {a, b, c}; });
+
+  const std::string path = home.Root() + "a.mem";
+  ASSERT_TRUE(WriteFile(path, MemFile("MemTuner", 4000)));
+  dlg.QueueOpenFile(path);
+  frm->bLoadMemClick();
+  EXPECT_EQ(pic.stubs, 1);
+  EXPECT_EQ(pic.buttons, std::vector<bool>{false});
+  EXPECT_EQ(wmarks, 1);
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 16, 252}));  // 4000^(1/3), 4000^(2/3)
+
+  TunerState().AtActive = 1;
+  frm->UpdateAtParams();
+  EXPECT_EQ(pic.buttons, (std::vector<bool>{false, true}));
+
+  dlg.QueueInput("10");
+  frm->sgMotClick(TRzTuStpFrm::mrTravel);
+  EXPECT_EQ(pic.pictures, 1);
+  EXPECT_EQ(wmarks, 1);  // no chart
+  {
+    FakeRhoChart chart;
+    chart.show();
+    dlg.QueueInput("0");
+    frm->sgMotClick(TRzTuStpFrm::mrTravel);
+    EXPECT_EQ(pic.pictures, 2);
+    EXPECT_EQ(wmarks, 2);
+  }
 }
