@@ -1,7 +1,9 @@
 // Chart drawing at the panel level, on 1000 x 700 panels:
 // - one new point of a running sweep added to four panels (rectangular,
 //   Smith, polar and VSWR), with the previous sweep erased point by point;
-// - a full redraw of a 20001-point trace on a rectangular and a Smith chart.
+// - a full redraw of a 20001-point trace on a rectangular and a Smith chart,
+//   antialiased and not, and a bare antialiased drawPolyline of the same
+//   points as the yardstick;
 // The same at the window level, display windows with a 1000 x 700 client
 // area as MDI children of the main form:
 // - one new record of the running sweep added to four windows (Mag, Z-Smith,
@@ -12,7 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <cstdlib>
@@ -134,8 +139,9 @@ void BM_AddPointFourPanels(benchmark::State& state) {
 }
 BENCHMARK(BM_AddPointFourPanels)->Unit(benchmark::kMicrosecond);
 
-void FullRedraw(benchmark::State& state, int kind) {
+void FullRedraw(benchmark::State& state, int kind, bool smooth) {
   auto p = MakePanel(kind);
+  p->chart->Canv.Antialiasing = smooth;
   for (int k = 0; k <= MaxIntervalWin; ++k) {
     const double t = static_cast<double>(k) / MaxIntervalWin;
     if (kind == 0)
@@ -150,10 +156,52 @@ void FullRedraw(benchmark::State& state, int kind) {
   }
 }
 
-void BM_FullRedraw20001Rect(benchmark::State& state) { FullRedraw(state, 0); }
-void BM_FullRedraw20001Smith(benchmark::State& state) { FullRedraw(state, 1); }
+void BM_FullRedraw20001Rect(benchmark::State& state) { FullRedraw(state, 0, true); }
+void BM_FullRedraw20001Smith(benchmark::State& state) { FullRedraw(state, 1, true); }
+void BM_FullRedraw20001RectNoAntialiasing(benchmark::State& state) { FullRedraw(state, 0, false); }
+void BM_FullRedraw20001SmithNoAntialiasing(benchmark::State& state) { FullRedraw(state, 1, false); }
 BENCHMARK(BM_FullRedraw20001Rect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw20001Smith)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw20001RectNoAntialiasing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw20001SmithNoAntialiasing)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the two above: the same 20001 points of the same chart as
+// one antialiased QPainter::drawPolyline on an image of the same size, and
+// nothing else.
+void BarePolyline(benchmark::State& state, int kind) {
+  auto p = MakePanel(kind);
+  for (int k = 0; k <= MaxIntervalWin; ++k) {
+    const double t = static_cast<double>(k) / MaxIntervalWin;
+    if (kind == 0)
+      p->traces[0].AddXY(k * static_cast<double>(kSweepPoints) / MaxIntervalWin,
+                         0.5 + 0.4 * std::sin(t * 40));
+    else
+      p->traces[0].AddXY(0.8 * (1 - t) * std::cos(t * 60), 0.8 * (1 - t) * std::sin(t * 60));
+  }
+  p->chart->RepaintPanel();
+  const TOneTrace& tr = p->traces[0];
+  std::vector<QPointF> pts;
+  for (int k = 0; k < tr.Count(); ++k)
+    pts.emplace_back(p->chart->Ox.ValueToPixel(tr.GetX(k)) + 0.5,
+                     p->chart->Oy.ValueToPixel(tr.GetY(k)) + 0.5);
+  QImage img(p->chart->Canv.Width(), p->chart->Canv.Height(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPen pen(Qt::black);
+  pen.setWidth(1);
+  pen.setCosmetic(true);
+  for (auto _ : state) {
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(pen);
+    painter.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    painter.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+void BM_BareAntialiasedPolyline20001Rect(benchmark::State& state) { BarePolyline(state, 0); }
+void BM_BareAntialiasedPolyline20001Smith(benchmark::State& state) { BarePolyline(state, 1); }
+BENCHMARK(BM_BareAntialiasedPolyline20001Rect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAntialiasedPolyline20001Smith)->Unit(benchmark::kMillisecond);
 
 // ---- display windows --------------------------------------------------------------------
 

@@ -9,6 +9,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgif-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   locales python3
+  xvfb imagemagick x11-utils xdotool
 )
 
 missing=()

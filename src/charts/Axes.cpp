@@ -295,9 +295,6 @@ void TOs::FindGtr() {
     Gshift = MinLin - Gstart / Gmult;
 }
 
-int32_t TOs::Gtr(double X) const { return RoundLimited((X - Gshift) * Gmult, 2147483647.0); }
-
-int32_t TOs::ValueToPixel(double v) const { return Gtr(Stp.Data.Blin ? v : std::log10(v)); }
 
 void TOs::MakeLinDivisions() {
   double steps = D != 0 ? (Max - Min) / D : 0;

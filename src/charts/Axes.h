@@ -6,7 +6,9 @@
 // overlap; grid lines or short ticks. Also the axis settings record and its
 // setup-file keys, and the limit line.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,10 +137,16 @@ class TOs {
   // Ends, step and drawn range, then the pixel mapping.
   void FindScale();
   void FindGtr();
-  // Pixel of X given in axis units.
-  int32_t Gtr(double X) const;
+  // Pixel of X given in axis units (rounded half to even, limited to the
+  // 32-bit range; not a number gives the lower limit).
+  int32_t Gtr(double X) const {
+    constexpr double kLimit = 2147483647.0;
+    const double v = (X - Gshift) * Gmult;
+    const double c = std::isnan(v) ? -kLimit : std::clamp(v, -kLimit, kLimit);
+    return static_cast<int32_t>(std::nearbyint(c));
+  }
   // Pixel of a value: its decimal logarithm on a logarithmic axis.
-  int32_t ValueToPixel(double v) const;
+  int32_t ValueToPixel(double v) const { return Gtr(Stp.Data.Blin ? v : std::log10(v)); }
   void MakeLinDivisions();
   void MakeLogDivisions();
   void ClrGrBuf();

@@ -142,6 +142,9 @@ QPen MakeQPen(const TPen& pen, bool inverted) {
   const int32_t w = std::max<int32_t>(1, pen.Width);
   if (w <= 1) {
     q.setWidth(1);
+    // Hairlines: one pixel wide whatever the transformation, and the fast
+    // path of smooth drawing.
+    q.setCosmetic(true);
     q.setCapStyle(Qt::FlatCap);
     q.setJoinStyle(Qt::MiterJoin);
     switch (pen.Style) {
@@ -455,6 +458,15 @@ void TCanvas::Polyline(const TPoint* pts, size_t n) {
     for (size_t i = 0; i < n; ++i) q.emplace_back(pts[i].X, pts[i].Y);
     P().drawPolyline(q.data(), static_cast<int>(q.size()));
   }
+  Touched();
+}
+
+void TCanvas::SmoothPolyline(const QPointF* pts, size_t n) {
+  if (n < 2 || img_.isNull() || !PenVisible()) return;
+  UseComposition(QPainter::CompositionMode_SourceOver);
+  UsePen(false);
+  UseSmooth(true);
+  P().drawPolyline(pts, static_cast<int>(n));
   Touched();
 }
 

@@ -169,6 +169,8 @@ class TCanvas {
   TPoint PenPos;
   // Antialiasing of copy-mode lines, ellipses and polygons.
   bool Smooth = false;
+  // Whether smooth drawing is wanted at all (TSmoothDrawing asks it).
+  bool Antialiasing = true;
 
   void MoveTo(int32_t x, int32_t y);
   // A line from the pen position to (x, y), the end pixel left out; the pen
@@ -176,6 +178,9 @@ class TCanvas {
   void LineTo(int32_t x, int32_t y);
   // MoveTo(pts[0]) and LineTo every further point, in one go.
   void Polyline(const TPoint* pts, size_t n);
+  // A smooth line through points given to a fraction of a pixel (pixel
+  // centres at .5), with the pen, in copy mode; the pen position is kept.
+  void SmoothPolyline(const QPointF* pts, size_t n);
   // Outline with the pen, inside with the brush; right and bottom exclusive.
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

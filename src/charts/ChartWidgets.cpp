@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
+
 #include "platform/QtText.h"
 
 // ---- TPaintBox --------------------------------------------------------------------------
@@ -67,6 +69,23 @@ void TTextLabel::SetVisible(bool visible) {
 void TTextLabel::AdjustSize() {
   ITextMetric& m = TextMetric();
   resize(m.TextWidth(font_, caption_), m.TextHeight(font_));
+}
+
+void TTextLabel::FitWidth(int32_t MaxWidth) {
+  ITextMetric& m = TextMetric();
+  const int32_t full = m.TextWidth(font_, caption_);
+  if (full <= MaxWidth || MaxWidth <= 0) {
+    if (text() != ToQ(caption_)) setText(ToQ(caption_));
+    setToolTip(QString());
+    if (width() != full) resize(full, m.TextHeight(font_));
+    return;
+  }
+  // The longest head of the caption that fits with "..." after it.
+  std::string head = caption_;
+  while (!head.empty() && m.TextWidth(font_, head + "...") > MaxWidth) head.pop_back();
+  setText(ToQ(head + "..."));
+  setToolTip(ToQ(caption_));
+  resize(std::min(MaxWidth, m.TextWidth(font_, head + "...")), m.TextHeight(font_));
 }
 
 void TTextLabel::ApplyLook() {

@@ -66,6 +66,9 @@ class TTextLabel : public QLabel {
 
   // Width and height again from the text metric (after the metric changed).
   void AdjustSize();
+  // At most MaxWidth wide: a longer caption is shown cut short with "..."
+  // (and whole as the tooltip); Caption() keeps the whole text.
+  void FitWidth(int32_t MaxWidth);
 
   // A click (press and release of the left button on the label).
   std::function<void()> OnClick;

@@ -304,10 +304,17 @@ void TSmithRaster::Kruznice() {
   Canv.Pen.Style = psSolid;
   Canv.Pen.Color = GrdColor;
   Canv.Brush.Style = bsClear;
-  SetVport(vpSmith);
-  for (int32_t k = 0; k < Nk - 1; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    Canv.Ellipse(Kr.TL[i].X, Kr.TL[i].Y, Kr.BR[i].X, Kr.BR[i].Y);
+  if (Canv.Smooth) {
+    // The parts of the circles inside the chart circle, as smooth arcs (a
+    // smooth circle cut by a round clip region has ragged ends).
+    SetVport(vpCely);
+    for (int32_t k = 0; k < Nk - 1; ++k) ArcInsideChart(k);
+  } else {
+    SetVport(vpSmith);
+    for (int32_t k = 0; k < Nk - 1; ++k) {
+      const size_t i = static_cast<size_t>(k);
+      Canv.Ellipse(Kr.TL[i].X, Kr.TL[i].Y, Kr.BR[i].X, Kr.BR[i].Y);
+    }
   }
   SetVport(vpCely);
   if (Nk > 0) {
@@ -321,6 +328,39 @@ void TSmithRaster::Kruznice() {
     Canv.MoveTo(Li.Zac[i].X, Li.Zac[i].Y);
     Canv.LineTo(Li.Kon[i].X, Li.Kon[i].Y);
   }
+}
+
+void TSmithRaster::ArcInsideChart(int32_t k) {
+  if (k < 0 || k >= Nk - 1 || Nk < 1) return;
+  // Centres and radii in pixels, as the canvas draws an ellipse in its box.
+  auto circle = [](TPoint tl, TPoint br, double& cx, double& cy, double& rx, double& ry) {
+    rx = (br.X - tl.X - 1) / 2.0;
+    ry = (br.Y - tl.Y - 1) / 2.0;
+    cx = tl.X + 0.5 + rx;
+    cy = tl.Y + 0.5 + ry;
+  };
+  const size_t i = static_cast<size_t>(k), o = static_cast<size_t>(Nk - 1);
+  double cx, cy, rx, ry, ox, oy, orx, ory;
+  circle(Kr.TL[i], Kr.BR[i], cx, cy, rx, ry);
+  circle(Kr.TL[o], Kr.BR[o], ox, oy, orx, ory);
+  const double R = std::min(orx, ory), r = std::max(rx, ry);
+  if (!(r > 0) || !(R > 0)) return;
+  const double d = std::hypot(cx - ox, cy - oy);
+  if (d + r <= R + 0.5) {
+    Canv.Ellipse(Kr.TL[i].X, Kr.TL[i].Y, Kr.BR[i].X, Kr.BR[i].Y);
+    return;
+  }
+  if (d >= R + r || d + R <= r) return;  // outside the chart, or around it
+  // The arc of the points nearer the chart's centre than R.
+  const double half = std::acos(std::clamp((d * d + r * r - R * R) / (2 * d * r), -1.0, 1.0));
+  const double mid = std::atan2(oy - cy, ox - cx);
+  const int n = std::clamp(static_cast<int>(r * 2 * half / 3), 8, 1000);
+  arc_.resize(static_cast<size_t>(n) + 1);
+  for (int j = 0; j <= n; ++j) {
+    const double t = mid - half + 2 * half * j / n;
+    arc_[static_cast<size_t>(j)] = QPointF(cx + rx * std::cos(t), cy + ry * std::sin(t));
+  }
+  Canv.SmoothPolyline(arc_.data(), arc_.size());
 }
 
 void TSmithRaster::MakeCircles() {

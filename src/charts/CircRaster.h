@@ -108,6 +108,11 @@ class TSmithRaster : public TCircRaster {
   void Kruznice() override;
   void MakeCircles() override;
   void FillSmithArray();
+
+ private:
+  // Circle k drawn where it lies inside the chart circle, smooth.
+  void ArcInsideChart(int32_t k);
+  std::vector<QPointF> arc_;
 };
 
 // The VSWR chart.

@@ -134,6 +134,9 @@ QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string&
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->resize(sub->sizeHint());
   sub->show();
+  // Never lower or narrower than the window's tool buttons and chart need,
+  // whatever a setup file or a tiling asks.
+  sub->setMinimumSize(w->minimumSize() + (sub->size() - w->size()));
   if (Ini) w->ReadStp(*Ini, Section);
   RegisterDisplay(*w);
   return w;

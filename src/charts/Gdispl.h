@@ -323,9 +323,14 @@ class TGDisplForm : public QWidget, public IDisplayWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Caption, legend and time panel changes place the floating panels anew.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
+  // Legend and time panel at their fractional places, left of the tool
+  // panel, clear of the caption and of each other.
+  void PlaceFloatingPanels();
   void FormCreate();
   void UpdateShowLoadControls();
   void ApplyTraceLooks();

@@ -70,8 +70,15 @@ TCapt::TCapt(QWidget* /*Owner*/, QWidget* Rodic, const std::string& Txt, bool Vi
 TCapt::~TCapt() { delete Lbl; }
 
 void TCapt::GetTopLeft() {
-  const int32_t left = CenterPosit.X - Lbl->Width() / 2;
-  const int32_t top = UpDn == capTop ? CenterPosit.Y - Lbl->Height() : CenterPosit.Y;
+  int32_t left = CenterPosit.X - Lbl->Width() / 2;
+  int32_t top = UpDn == capTop ? CenterPosit.Y - Lbl->Height() : CenterPosit.Y;
+  // Inside the chart panel, never cut by its edges.
+  if (const QWidget* p = Lbl->parentWidget(); p && p->width() > 0) {
+    Lbl->FitWidth(p->width() - 2);
+    left = CenterPosit.X - Lbl->Width() / 2;
+    left = std::clamp(left, 1, std::max(1, p->width() - Lbl->Width() - 1));
+    top = std::clamp(top, 0, std::max(0, p->height() - Lbl->Height()));
+  }
   Lbl->move(left, top);
 }
 
@@ -222,8 +229,19 @@ void TRaster::SetPaintPnl(int32_t lft, int32_t tp, int32_t wid, int32_t hei, TAl
 }
 
 bool TRaster::CreateVports() {
-  DestroyVports();
   PageLayoutConstants();
+  // The regions (the ellipse is costly to make) stay while the chart
+  // rectangle and the panel size do.
+  const QSize size(ClientWidth(), ClientHeight());
+  if (vportsValid_ && vportRect_ == ChartRect && vportSize_ == size) {
+    clipValid_ = false;
+    SetVport(vpCely);
+    return true;
+  }
+  DestroyVports();
+  vportRect_ = ChartRect;
+  vportSize_ = size;
+  vportsValid_ = true;
   const TMyRect& r = ChartRect;
   clpCely = QRegion(0, 0, ClientWidth(), ClientHeight());
   clpRaster = QRegion(r.Left + 1, r.Top + 1, r.Right + 2 - (r.Left + 1), r.Bottom + 2 - (r.Top + 1));
@@ -236,6 +254,7 @@ bool TRaster::CreateVports() {
 }
 
 void TRaster::DestroyVports() {
+  vportsValid_ = false;
   clpCely = QRegion();
   clpRaster = QRegion();
   clpSmith = QRegion();
@@ -510,6 +529,12 @@ void TRaster::PutTrace() {
   TTraces& tr = *GTraces;
   TracesToPixels(tr);
   SetVport(ClipPort);
+  // Traces wholly inside the clip region are drawn unclipped: clipping a
+  // smooth line to a round region costs more than drawing it.
+  if (TracesInsideClip(tr)) {
+    Canv.NoClip();
+    clipValid_ = false;
+  }
   // A full drawing is smooth; the running sweep's pieces are not (their
   // inverting pen must erase exactly what it drew).
   const TSmoothDrawing smooth(Canv);
@@ -584,6 +609,40 @@ void TRaster::PutTrace() {
       }
     }
   }
+}
+
+bool TRaster::TracesInsideClip(const TTraces& Tr) const {
+  const int32_t n = std::min(Tr.Count(), kMaxTraces);
+  // How far a point's drawing reaches beyond the point.
+  int32_t reach = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    const TDrawAttrib& a = Tr[j].Attr();
+    if (!a.Visible) continue;
+    reach = std::max(reach, a.LinePen.Width);
+    if (a.Dots.Visible)
+      reach = std::max(reach, 2 * a.Dots.Dsize + a.Dots.Border.Width + a.Dots.LineWidth);
+  }
+  reach += 2;
+  const TMyRect& r = ChartRect;
+  const double cx = (r.Left + 1 + r.Right + 3) / 2.0, cy = (r.Top + 1 + r.Bottom + 3) / 2.0;
+  const double rad = std::min(r.Right + 2 - r.Left, r.Bottom + 2 - r.Top) / 2.0 - reach;
+  for (int32_t j = 0; j < n; ++j) {
+    if (!Tr[j].Attr().Visible) continue;
+    const TArrI& gx = Ox.g[static_cast<size_t>(j)];
+    const TArrI& gy = Oy.g[static_cast<size_t>(j)];
+    const size_t c = std::min(gx.size(), gy.size());
+    for (size_t k = 0; k < c; ++k) {
+      const int32_t x = gx[k], y = gy[k];
+      if (ClipPort == vpSmith) {
+        const double dx = x - cx, dy = y - cy;
+        if (rad <= 0 || dx * dx + dy * dy > rad * rad) return false;
+      } else if (x < r.Left + 1 + reach || x > r.Right + 1 - reach || y < r.Top + 1 + reach ||
+                 y > r.Bottom + 1 - reach) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 void TRaster::MoveTraceSection(TTraces& Traces, int32_t i) {

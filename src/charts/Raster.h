@@ -87,7 +87,7 @@ class TLabelEdit : public QLineEdit {
 // Antialiased drawing on a canvas for its lifetime.
 class TSmoothDrawing {
  public:
-  explicit TSmoothDrawing(TCanvas& c) : c_(c), was_(c.Smooth) { c.Smooth = true; }
+  explicit TSmoothDrawing(TCanvas& c) : c_(c), was_(c.Smooth) { c.Smooth = c.Antialiasing; }
   ~TSmoothDrawing() { c_.Smooth = was_; }
   TSmoothDrawing(const TSmoothDrawing&) = delete;
   TSmoothDrawing& operator=(const TSmoothDrawing&) = delete;
@@ -193,6 +193,9 @@ class TRaster : public QWidget {
   static void SetCanvForDots(TCanvas& Canv, const TOneTrace& Trace);
   static void DotG(TTvar Tvar, int32_t Size, int32_t x, int32_t y, TCanvas& Cnv);
   void PutTrace();
+  // Whether every point of the visible traces, with its line and marker,
+  // lies inside the clip region of the traces.
+  bool TracesInsideClip(const TTraces& Tr) const;
   void MoveTraceSection(TTraces& Traces, int32_t i);
   void EraseMovingDot(TTraces& Traces);
 
@@ -230,6 +233,10 @@ class TRaster : public QWidget {
   std::vector<TDLabel*> labels_;
   bool labelItemsVisible_ = false;
   bool clipValid_ = false;
+  // The chart rectangle and panel size the regions were made for.
+  bool vportsValid_ = false;
+  TMyRect vportRect_;
+  QSize vportSize_;
   std::vector<TPoint> pts_;
 };
 

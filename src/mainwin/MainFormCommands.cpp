@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <algorithm>
 
 #include "device/Catalogue.h"
@@ -61,9 +62,21 @@ void TForm1::TileHoriz1Click() {
   if (shown.empty()) return;
   const QRect area = MdiArea_->viewport()->rect();
   const int h = std::max(area.height() / static_cast<int>(shown.size()), 1);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    shown[i]->showNormal();
-    shown[i]->setGeometry(0, static_cast<int>(i) * h, area.width(), h);
+  // No window lower than it allows (its tool buttons and axes stay whole):
+  // when they do not all fit, the area scrolls.
+  MdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  int total = 0;
+  for (QMdiSubWindow* s : shown) total += std::max(h, s->minimumSize().height());
+  const int width =
+      total > area.height()
+          ? area.width() - MdiArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MdiArea_)
+          : area.width();
+  int y = 0;
+  for (QMdiSubWindow* s : shown) {
+    s->showNormal();
+    const int sh = std::max(h, s->minimumSize().height());
+    s->setGeometry(0, y, width, sh);
+    y += sh;
   }
 }
 

@@ -10,10 +10,11 @@
 
 #include "platform/QtText.h"
 #include "platform/Shell.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 
-QWidget* ParentWindow() { return QApplication::activeWindow(); }
+QWidget* ParentWindow() { return OwnerWindow(); }
 
 // Paths cross as the file system's own bytes, not as cp1252 text, so that any
 // file name the user picks can be opened again.
@@ -47,6 +48,9 @@ QtDialogs::~QtDialogs() {
 
 int QtDialogs::Message(const MessageRequest& request) {
   TMessageForm box(request, ParentWindow());
+  // Over the window it belongs to, below that window's menu bar.
+  box.adjustSize();
+  PlaceCentredOver(&box, box.parentWidget());
   const int r = box.exec();
   return r == 0 ? EscapeMessageResult(request) : r;
 }

@@ -31,6 +31,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "platform/QtText.h"
+#include "platform/WindowPlacement.h"
 #include "shared/Complex.h"
 #include "shared/Format.h"
 #include "shared/Numeric.h"
@@ -105,6 +106,15 @@ TRvMdl::TRvMdl(QWidget* parent)
   CreateControls();
   ConnectModel();
   FormCreate();
+}
+
+void TRvMdl::showEvent(QShowEvent* event) {
+  // A window moved by hand before it is shown stays there.
+  if (!placed_ && !testAttribute(Qt::WA_Moved)) {
+    PlaceCentredOver(this, Forms().Get(TFormId::Form1));
+    placed_ = true;
+  }
+  QDialog::showEvent(event);
 }
 
 TRvMdl::~TRvMdl() {
@@ -631,9 +641,15 @@ void TRvMdl::WriteStp(IniFile& Ini) {
 void TRvMdl::ReadStp(IniFile& Ini) {
   bool shown = isVisible();
   int top = y(), left = x();
+  const bool saved = Ini.ValueExists(kSection, "Top") || Ini.ValueExists(kSection, "Left");
   TIniKeyReader r(Ini, kSection);
   StpKeys(r, shown, top, left);
-  move(left, top);
+  // A saved place is kept on the screen; without one the window opens
+  // centred over the main window when it is first shown.
+  if (saved) {
+    PlaceSaved(this, QPoint(left, top));
+    placed_ = true;
+  }
   setVisible(shown);
 
   ReadTunerKeysFromAutoSetup();

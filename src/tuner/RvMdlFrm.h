@@ -139,7 +139,11 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   QPushButton* bHelp = nullptr;
   QPushButton* bClose = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  bool placed_ = false;  // moved to a saved place or placed at its first showing
   void CreateControls();
   void FormCreate();
   // Ties the window to its model, the simulated unit's records and the

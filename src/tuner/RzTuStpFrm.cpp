@@ -1,6 +1,7 @@
 #include "tuner/RzTuStpFrm.h"
 
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -34,6 +36,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "platform/QtText.h"
+#include "platform/WindowPlacement.h"
 #include "shared/ErrorTable.h"
 #include "shared/Format.h"
 #include "shared/InputDialogs.h"
@@ -116,14 +119,24 @@ void FillGrid(QTableWidget* g, const std::vector<std::pair<std::string, std::str
   }
 }
 
-// The grid's height for its rows, and the first column's share of its width.
-void SizeGrid(QTableWidget* g, double FirstShare) {
+// The grid's height for its rows; its columns as wide as their texts, the
+// first at least its share of the usual grid width, both together at least
+// that width, and the grid as wide as both.
+void SizeGrid(QTableWidget* g, double FirstShare, int Usual) {
   int h = 2 * g->frameWidth();
   for (int r = 0; r < g->rowCount(); ++r) h += g->rowHeight(r);
   g->setFixedHeight(h);
-  const int w = g->viewport()->width() > 0 ? g->width() - 2 * g->frameWidth() : kFormWidth - 20;
-  g->setColumnWidth(0, static_cast<int>(w * FirstShare));
-  g->setColumnWidth(1, w - static_cast<int>(w * FirstShare));
+  const QFontMetrics fm(g->font());
+  int need[2] = {0, 0};
+  for (int r = 0; r < g->rowCount(); ++r)
+    for (int c = 0; c < 2; ++c)
+      if (const QTableWidgetItem* it = g->item(r, c))
+        need[c] = std::max(need[c], fm.horizontalAdvance(ExpandTabs(it->text())) + 2 * kTextIndent);
+  const int first = std::max(need[0], static_cast<int>(Usual * FirstShare));
+  const int second = std::max(need[1], Usual - first);
+  g->setColumnWidth(0, first);
+  g->setColumnWidth(1, second);
+  g->setFixedWidth(first + second + 2 * g->frameWidth());
 }
 
 std::string Mm3(double mm) { return RealToStr3(mm) + " mm"; }
@@ -206,7 +219,8 @@ void TRzTuStpFrm::CreateControls() {
   top->setContentsMargins(4, 4, 4, 4);
   top->setSizeConstraint(QLayout::SetFixedSize);
   pcTuStp = new QTabWidget(this);
-  pcTuStp->setFixedWidth(kFormWidth - 8);
+  // At least the usual width; wider when the texts need it.
+  pcTuStp->setMinimumWidth(kFormWidth - 8);
   top->addWidget(pcTuStp);
 
   auto page = [&](QWidget*& ts, const char* caption, QTableWidget** grid) {
@@ -392,10 +406,12 @@ void TRzTuStpFrm::SizeToPage() {
     w->setSizePolicy(w == cur ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                      w == cur ? QSizePolicy::Preferred : QSizePolicy::Ignored);
   }
-  SizeGrid(sgRzDev, 0.5);
-  SizeGrid(sgTuDev, 0.5);
-  SizeGrid(sgMot, 0.5);
-  SizeGrid(sgAuto, 0.57);
+  // The usual width, or that of all the tabs side by side.
+  const int usual = std::max(kFormWidth - 20, pcTuStp->tabBar()->sizeHint().width() - 12);
+  SizeGrid(sgRzDev, 0.5, usual);
+  SizeGrid(sgTuDev, 0.5, usual);
+  SizeGrid(sgMot, 0.5, usual);
+  SizeGrid(sgAuto, 0.57, usual);
   pcTuStp->adjustSize();
   adjustSize();
 }
@@ -655,14 +671,32 @@ void TRzTuStpFrm::ReadStp(IniFile& Ini) {
     // The device build places the window beside the main form.
     const QWidget* main = Forms().Get(TFormId::Form1);
     const int top = (main ? main->y() : 0) + 440, left = (main ? main->x() : 0) + 350;
-    move(ClampInt(0, left, maxLeft), ClampInt(0, top, maxTop));
+    PlaceSaved(this, QPoint(ClampInt(0, left, maxLeft), ClampInt(0, top, maxTop)));
+    placed_ = true;
     setVisible(true);
     return;
   }
   bool shown = isVisible();
   int top = y(), left = x();
+  const bool saved = Ini.ValueExists(kSection, "Top") || Ini.ValueExists(kSection, "Left");
   TIniKeyReader r(Ini, kSection);
   PlaceKeys(r, shown, top, left);
-  move(left, top);
+  // A saved place is kept on the screen; without one the window opens
+  // centred over the main window when it is first shown.
+  if (saved) {
+    PlaceSaved(this, QPoint(left, top));
+    placed_ = true;
+  }
   setVisible(shown);
+}
+
+void TRzTuStpFrm::showEvent(QShowEvent* event) {
+  // The page is filled and sized to its texts before it is seen.
+  SizeToPage();
+  // A window moved by hand before it is shown stays there.
+  if (!placed_ && !testAttribute(Qt::WA_Moved)) {
+    PlaceCentredOver(this, Forms().Get(TFormId::Form1));
+    placed_ = true;
+  }
+  QWidget::showEvent(event);
 }

@@ -104,7 +104,11 @@ class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindo
   // Rows of the motor grid.
   enum MotRow { mrStep, mrTravel, mrInRate, mrOutRate, mrTravelTime, mrCount };
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  bool placed_ = false;  // moved to a saved place or placed at its first showing
   void CreateControls();
   void FormCreate();
   void AtSetInt(const std::string& Prompt, int32_t Lo, int32_t Hi, const std::string& Name,

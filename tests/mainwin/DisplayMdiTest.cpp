@@ -53,7 +53,9 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
   EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(smith->parentWidget()));
   EXPECT_EQ(smith->FrameWidget()->size(), QSize(600, 500));
   EXPECT_GT(smith->pnlClient->width(), 500);
-  EXPECT_EQ(smith->pLegend->x() + smith->pLegend->width(), smith->pnlClient->width() - 2);
+  // A legend saved beyond the right edge stops left of the tool buttons.
+  EXPECT_EQ(smith->pLegend->x() + smith->pLegend->width(),
+            smith->pnlClient->width() - TGDisplForm::kToolWidth - 2);
 
   // The loop's calls: a sweep restarted, two points added.
   TOneSweep& swp = RzWinObj().LastSwp();

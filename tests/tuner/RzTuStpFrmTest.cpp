@@ -94,7 +94,8 @@ class TuStpFx : public ::testing::Test {
 
 TEST_F(TuStpFx, CreatedWithItsTabsGridsAndTexts) {
   EXPECT_EQ(FromQ(frm->windowTitle()), "System Info");
-  EXPECT_EQ(frm->width(), 275);
+  // 275 wide, or wider where its texts need it.
+  EXPECT_GE(frm->width(), 275);
   EXPECT_EQ(VisibleTabs(frm->pcTuStp),
             (std::vector<std::string>{"Ruvex", "Tuner", "Motors", "Autotune", "Sketch"}));
   EXPECT_EQ(frm->pcTuStp->currentWidget(), frm->tsAuto);
@@ -420,6 +421,34 @@ TEST_F(TuStpFx, LoadTnsChangesTheModel) {
   EXPECT_EQ(TunerState().StubPos[0], 3000);
   frm->LoadTnsFile(path);  // the same again changes nothing more
   EXPECT_TRUE(dlg.MessageTexts().empty());
+}
+
+// Every text of a grid fits its column, the values column included, on the
+// tab shown first as on every other; the grid lies inside the window.
+TEST_F(TuStpFx, GridTextsFitTheirColumnsFromTheFirstShowing) {
+  frm->show();
+  struct Page {
+    QWidget* tab;
+    QTableWidget* grid;
+  } pages[] = {{frm->tsAuto, frm->sgAuto},
+               {frm->tsRuv, frm->sgRzDev},
+               {frm->tsTun, frm->sgTuDev},
+               {frm->tsMotors, frm->sgMot}};
+  for (const Page& p : pages) {
+    frm->pcTuStp->setCurrentWidget(p.tab);
+    QTableWidget* g = p.grid;
+    SCOPED_TRACE(FromQ(frm->pcTuStp->tabText(frm->pcTuStp->indexOf(p.tab))));
+    ASSERT_GT(g->rowCount(), 0);
+    const QFontMetrics fm(g->font());
+    for (int r = 0; r < g->rowCount(); ++r)
+      for (int c = 0; c < 2; ++c)
+        EXPECT_LE(fm.horizontalAdvance(FromQ(g->item(r, c)->text()).c_str()) + 5, g->columnWidth(c))
+            << Cell(g, r, c);
+    EXPECT_LE(g->columnViewportPosition(1) + g->columnWidth(1), g->viewport()->width());
+    EXPECT_GT(g->columnWidth(1), 0);
+    const QRect inWindow(g->mapTo(frm.get(), QPoint(0, 0)), g->size());
+    EXPECT_TRUE(frm->rect().contains(inWindow));
+  }
 }
 
 TEST_F(TuStpFx, SectionRoundTrip) {
