@@ -367,6 +367,15 @@ void TRaster::PutCaption() {
   const int32_t y = Capt->UpDn == capTop ? ChartRect.Top - 4
                                          : Capt->Lbl->Font().Size + Ox.NamePos.Y + 1;
   Capt->ChangePos({x, y});
+  // A caption above the chart shares its row with the Y axis title: it
+  // moves right of the title (cut short when the room ends there).
+  if (Capt->UpDn != capTop || Oy.Title.empty()) return;
+  const QRect title = Canv.TextBox(Oy.NamePos.X, Oy.NamePos.Y, Oy.Title);
+  TTextLabel* l = Capt->Lbl;
+  if (!l->geometry().intersects(title)) return;
+  const int32_t left = title.right() + 1 + 6;
+  l->FitWidth(ClientWidth() - left - 1);
+  l->move(left, l->y());
 }
 
 void TRaster::pBox1Paint() {

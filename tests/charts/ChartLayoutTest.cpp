@@ -46,7 +46,7 @@ struct Drawn {
   std::vector<QRect> texts;
 };
 
-Drawn DrawChart(const ChartCase& c, QSize size) {
+Drawn DrawChart(const ChartCase& c, QSize size, const std::string& caption = "") {
   Drawn d;
   d.owner = std::make_unique<QWidget>();
   d.owner->resize(size);
@@ -62,6 +62,8 @@ Drawn DrawChart(const ChartCase& c, QSize size) {
   if (c.kind == K::LogPower) y.Blin = false;  // a logarithmic axis as well
   TRozne ine = DefaultRozne(c.kind);
   ine.Zoom = c.zoom;
+  ine.CapText = caption;
+  ine.CapVisible = !caption.empty();
   switch (DispKindInfo(c.kind).Panel) {
     case TPanelKind::Polar: d.chart = NewRaster<TCircRaster>(d.owner.get(), x, y, ine); break;
     case TPanelKind::ZSmith:
@@ -116,6 +118,23 @@ TEST(ChartLayout, TextsInsideThePanelAndApartAtEverySize) {
       } else {
         // No text inside a rectangular chart.
         for (const QRect& t : d.texts) EXPECT_FALSE(chart.adjusted(1, 1, -1, -1).intersects(t)) << Str(t);
+      }
+    }
+  }
+}
+
+TEST(ChartLayout, CaptionInsideThePanelAndClearOfTheTexts) {
+  ScopedFixedMetric metric;
+  const QSize sizes[] = {TGDisplForm::MinChartSize(), {290, 230}, {1600, 200}, {300, 900}};
+  for (const QSize& size : sizes) {
+    for (const ChartCase& c : kCharts) {
+      for (const char* caption : {"Port A", "Input match of port A after the tuner, 2.45 GHz"}) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width()) + " x " +
+                     std::to_string(size.height()) + ": " + caption);
+        Drawn d = DrawChart(c, size, caption);
+        const QRect cap = d.chart->Capt->Lbl->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(cap)) << Str(cap);
+        for (const QRect& t : d.texts) EXPECT_FALSE(cap.intersects(t)) << Str(cap) << " on " << Str(t);
       }
     }
   }
