@@ -85,6 +85,9 @@ class ILogWindow {
   virtual void SetLogEventOn(bool On) = 0;
   // The groups gbTiming, gbFile and gbProgr.
   virtual void EnableLogGroups(bool Value) = 0;
+  // The decimal separator the program's numbers take while this window
+  // logs: "," when it logs with Comma chosen, else ".".
+  virtual char DecimalSeparator() const { return '.'; }
 };
 
 // The tuner setup window (TRzTuStpFrm).

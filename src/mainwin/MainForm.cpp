@@ -79,7 +79,7 @@ const TControlState kDeviceStartStates[] = {
     {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
     {"miShowAllRz", 0, -1},  {"miReinstall", 1, -1},    {"Model1", 0, -1},
     {"miCanBus", -1, 0},     {"miComPort", -1, 1},      {"miMakeCfg", -1, 0},
-    {"miNewDisp", -1, 0},    {"sbNewDisp", -1, 0},
+    {"miNewDisp", -1, 0},    {"sbNewDisp", -1, 0},      {"miDdeOn", 0, -1},
 };
 
 // ---- first-run files ----------------------------------------------------------
@@ -144,6 +144,7 @@ void TForm1::CreateControls() {
   item(commun, "miComPort", "&COM Port...");
   item(commun, "miCanBus", "&CAN Bus");
   item(commun, "miDdeOn", "DDE Server")->setCheckable(true);
+  CreateDdeMenuRows(commun);
   commun->addSeparator();
   item(commun, "miSendToRuvex", "&Send to Ruvex");
   item(commun, "miLoadFromRuvex", "&Load from Ruvex");

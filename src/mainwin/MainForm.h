@@ -14,6 +14,7 @@
 #include "device/UnitTables.h"
 #include "forms/WindowLinks.h"
 
+class DdeServer;
 class IniFile;
 class ISweepHost;
 class TOneSweep;
@@ -32,7 +33,7 @@ using TColor = int32_t;
 inline constexpr TColor kMainFormColor = 0xA3F3AD;  // light green
 
 // The main MDI form of the control program.
-class TForm1 : public QMainWindow, public IMainWindow {
+class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   Q_OBJECT
 
  public:
@@ -121,6 +122,22 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void View2Click();
   void miTunerClick();
   void miAtActiveClick();
+
+  // ---- live values for other programs (MainFormDde.cpp) ----
+  void miCommunClick();
+  void miDdeOnClick();
+  void miDdeDelimClick();
+  void miDdeCrlfClick(int Tag);  // any of the four delimiter items, by tag
+  void miDdeWaitClick();
+  // The text of the current measurement, and its publication.
+  std::string BuildDdeText() override;
+  void SetDdeItemText(const std::string& Text) override;
+  // The service: the running program's file name without extension.
+  static std::string DdeServiceName();
+  // The item's text as served, and the server's socket ("" when this copy
+  // serves none).
+  std::string DdeItemText() const;
+  std::string DdeSocketPath() const;
 
   // ---- measurement loop (MainFormLoop.cpp) ----
   void miSweepClick();
@@ -231,6 +248,9 @@ class TForm1 : public QMainWindow, public IMainWindow {
   void CreateUnitWindows();
   void ReadStoredUnitStates();
   void ShowIdentityState();
+  void CreateDdeMenuRows(QMenu* Commun);
+  void StartDdeServer();
+  void StopDdeServer();
 
   TUnitSession& Session_;
   class TLoopHost;
@@ -246,6 +266,7 @@ class TForm1 : public QMainWindow, public IMainWindow {
   QLabel* Panel1_ = nullptr;
   QProgressBar* pbSamples_ = nullptr;
   TColor Color_ = 0;
+  std::unique_ptr<DdeServer> DdeSrv_;
 };
 
 // The main form when it exists, else nullptr.

@@ -23,6 +23,7 @@
 #include "device/UnitEvents.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
+#include "platform/DdeServer.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -162,10 +163,11 @@ TForm1::TForm1(TUnitSession& Session, QWidget* parent, TStartup Startup)
   if (!Forms().Get(TFormId::Form1)) Forms().Set(TFormId::Form1, this);
   CreateControls();
   SetSweepHost(nullptr);
+  StartDdeServer();
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { StopDdeServer(); }
 
 // ---- commands -------------------------------------------------------------------
 
