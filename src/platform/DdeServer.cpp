@@ -189,16 +189,16 @@ void DdeServer::Impl::Accept(std::vector<std::unique_ptr<Client>>& clients) {
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
         cred.uid != options.allowedUid) {
+      ++refused;  // counted before the peer can see the end
       ::close(fd);
-      ++refused;
       continue;
     }
     if (clients.size() >= options.maxClients) {
+      ++refused;
+      ++errors;
       [[maybe_unused]] ssize_t w =
           ::send(fd, errBusy->data(), errBusy->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(fd);
-      ++refused;
-      ++errors;
       continue;
     }
     if (options.sendBuffer > 0)
