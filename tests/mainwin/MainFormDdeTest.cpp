@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/DdePeer.h"
-#include "common/TempHome.h"
 #include "device/CommandLayer.h"
 #include "device/DdeText.h"
 #include "device/MeasRecordEncode.h"
@@ -21,6 +20,7 @@
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "device/UnitTables.h"
+#include "mainwin/LoopFormTestUtil.h"
 #include "mainwin/MainForm.h"
 #include "platform/BuildKind.h"
 #include "platform/QtText.h"
@@ -29,46 +29,22 @@
 
 namespace {
 
-TMerObjekt CwRecord(int pinc) {
-  TMerValues v;
-  v.Status = MerStat::DevData;
-  v.PincMant = static_cast<uint16_t>(pinc);
-  v.Fre = 245000000;
-  TMerObjekt m{};
-  EncodeMerData(v, m);
-  return m;
-}
-
 std::string Caption(const TForm1& f, const char* name) { return FromQ(f.Action(name)->text()); }
 
-class MainFormDdeTest : public TempHomeTest {
+class MainFormDdeTest : public SimLoopFormTest {
  protected:
-  void SetUp() override {
-    SetBuildKind(BuildKind::Simulation);
-    RzWinObj().LoadDefaults();
-    UnitTables().Reset();
-    prevCommands_ = RzWinObj().SetCommands(nullptr);
-  }
-  void TearDown() override {
-    CurrentSession().Link().SetSimMeasRecordSource(nullptr);
-    RzWinObj().SetCommands(prevCommands_);
-    SetBuildKind(BuildKind::Simulation);
-    RzWinObj().LoadDefaults();
-    RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
-  }
   // Runs the loop for about ms milliseconds.
   void RunFor(TForm1& f, int ms) {
     QTimer::singleShot(ms, &f, [&] { f.miSweepClick(); });
     f.miSweepClick();
   }
-  ScopedDialogs dlg_;
-  TUnitLink* prevCommands_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MainFormDdeTest, CommunMenuCaptionsFollowTheSettings) {
   TForm1 f;
+  const auto port = SerialPort.PortNum;
   SerialPort.PortNum = 2;
   f.miCommunClick();
   EXPECT_EQ(Caption(f, "miComPort"), "&COM Port...  (COM 3)");
@@ -78,7 +54,7 @@ TEST_F(MainFormDdeTest, CommunMenuCaptionsFollowTheSettings) {
   EXPECT_EQ(Caption(f, "miDdeWait"), "DDE Wait  (0 ms)");
   EXPECT_FALSE(f.Action("miDdeDelim")->isEnabled());
   EXPECT_FALSE(f.Action("miDdeWait")->isEnabled());
-  SerialPort.PortNum = 0;
+  SerialPort.PortNum = port;
 
   f.miDdeOnClick();
   EXPECT_TRUE(f.Action("miDdeOn")->isChecked());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/TempHome.h"
+#include "mainwin/LoopFormTestUtil.h"
 #include "device/CommandLayer.h"
 #include "mainwin/MainForm.h"
 #include "device/MeasRecordEncode.h"
@@ -24,34 +24,7 @@
 
 namespace {
 
-TMerObjekt CwRecord() {
-  TMerValues v;
-  v.Status = MerStat::DevData;
-  v.PincMant = 500;
-  v.Fre = 245000000;
-  TMerObjekt m{};
-  EncodeMerData(v, m);
-  return m;
-}
-
-class MainFormLoopTest : public TempHomeTest {
- protected:
-  void SetUp() override {
-    SetBuildKind(BuildKind::Simulation);
-    RzWinObj().LoadDefaults();
-    UnitTables().Reset();
-    prevCommands_ = RzWinObj().SetCommands(nullptr);
-  }
-  void TearDown() override {
-    CurrentSession().Link().SetSimMeasRecordSource(nullptr);
-    RzWinObj().SetCommands(prevCommands_);
-    SetBuildKind(BuildKind::Simulation);
-    RzWinObj().LoadDefaults();
-    RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
-  }
-  ScopedDialogs dlg_;
-  TUnitLink* prevCommands_ = nullptr;
-};
+class MainFormLoopTest : public SimLoopFormTest {};
 
 TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
   for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
