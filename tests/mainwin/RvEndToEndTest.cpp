@@ -12,10 +12,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/DdePeer.h"
 #include "common/TempHome.h"
 #include "device/Catalogue.h"
 #include "mainwin/MainForm.h"
@@ -32,6 +34,7 @@
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
 #include "shared/FileTransfer.h"
+#include "shared/Format.h"
 #include "shared/Serial232.h"
 #include "unitsim/UnitModel.h"
 #include "unitsim/UnitSim.h"
@@ -231,6 +234,46 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
     }
     EXPECT_FALSE(dlg_.Unexpected());
   }
+}
+
+// The device build hides the DDE switch, but a setup that has it on is kept:
+// a client sees the stand-in's records as ten fields.
+TEST_F(RvEndToEndTest, SetupSwitchesTheLiveValuesOnAndTheyCarryTenFields) {
+  ASSERT_TRUE(WriteFile(ProgramSettingsDir() + TForm1::AutoIniFileName(),
+                        "[RuvexForm]\r\nmiDdeOn=1\r\nDdeDelim=3\r\n"));
+  form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+  TForm1& f = *form_;
+  ASSERT_FALSE(f.AbortPgm);
+  EXPECT_FALSE(f.Action("miDdeOn")->isVisible());
+  EXPECT_TRUE(f.Action("miDdeOn")->isChecked());
+  DdePeer client;
+  ASSERT_TRUE(client.Connect(f.DdeSocketPath()));
+  ASSERT_EQ(client.Ask("ADVISE RuvexDdeItem"), "ACK ADVISE");
+
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (RzWinObj().LastSwp().Count() >= 10 && f.IsSweeping()) f.miSweepClick();
+  });
+  watch.start();
+  QTimer::singleShot(30000, &f, [&] { f.RzStop1Click(); });  // never needed when all is well
+  f.miSweepClick();
+  watch.stop();
+
+  std::optional<std::string> m, last;
+  int updates = 0;
+  while ((m = client.Receive(300))) {
+    last = m;
+    ++updates;
+    const std::string text = m->substr(m->find('\n') + 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), ';'), 10) << text;
+  }
+  EXPECT_GE(updates, 10);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*last, "DATA RuvexDdeItem\n" + f.DdeStr);
+  const std::string mhz = Fmt("%.3f", {unit_.Model().Load().FreqHz / 1e6});
+  EXPECT_NE(f.DdeStr.find(";" + mhz + ";"), std::string::npos) << f.DdeStr << " " << mhz;
+  EXPECT_FALSE(dlg_.Unexpected());
 }
 
 }  // namespace
