@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -445,4 +447,39 @@ TEST(QtDialogs, TimedMessageLeavesAFormThatExistedAlone) {
   EXPECT_EQ(TMsgForm::Instance(), &own);
   EXPECT_FALSE(own.isVisible());
   EXPECT_EQ(ToQ("Ruvex Stop OK"), own.lbMsg->text());
+}
+
+// A box opens over the program's main window, not at the screen's corner
+// and never over the main window's menu bar.
+TEST(QtDialogs, ABoxOpensOverTheMainWindowBelowItsMenuBar) {
+  QMainWindow main;
+  main.menuBar()->addMenu("&File");
+  main.setGeometry(40, 60, 500, 400);
+  main.show();
+  RecordingQtDialogs qt;
+  std::string tall;
+  for (int i = 0; i < 40; ++i) tall += "line\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {{"small", "Text"}, {"taller than the main window", tall}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QRect box;
+    WhenModal([&](QWidget* w) {
+      box = w->frameGeometry();
+      qobject_cast<TMessageForm*>(w)->Button(mrOk)->click();
+    });
+    MessageRequest r = Box(mbOK);
+    r.text = c.text;
+    EXPECT_EQ(qt.Message(r), mrOk);
+    const QRect f = main.frameGeometry();
+    EXPECT_NEAR(box.center().x(), f.center().x(), 2);
+    const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
+    if (box.height() <= f.height()) {
+      EXPECT_NEAR(box.center().y(), f.center().y(), 2);
+    } else {
+      EXPECT_GE(box.top(), menuBottom);
+    }
+  }
 }
