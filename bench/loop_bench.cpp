@@ -15,6 +15,7 @@
 #include "common/UnitLink.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
+#include "device/UnitSession.h"
 #include "unitsim/UnitModel.h"
 
 namespace {
@@ -29,7 +30,8 @@ double CpuSeconds(clockid_t clock) {
 // start and stop commands are left out, and there are no windows.
 class BenchHost : public ISweepHost {
  public:
-  explicit BenchHost(benchmark::State& state) : state_(state) {}
+  BenchHost(benchmark::State& state, TUnitSession& session)
+      : ISweepHost(&session), state_(state) {}
   TSweepLoop* loop = nullptr;
   int64_t missing = 0;
 
@@ -58,12 +60,12 @@ void BM_LoopRound(benchmark::State& state) {
     state.SkipWithError(link.Error().c_str());
     return;
   }
-  TRzWin& rz = RzWinObj();
-  rz.LoadDefaults();
+  TUnitSession session;
+  TRzWin& rz = session.Rz;
   rz.LastSwp().SetNwanted(rz.PtsPerSwp);
   link.Unit().StartRecordStream(link.Unit().Model().MakeRecord());
 
-  BenchHost host(state);
+  BenchHost host(state, session);
   TSweepLoop loop(host, rz);
   host.loop = &loop;
 

@@ -36,14 +36,13 @@ double WaveformTimeMs(const TRzWin& rz) {
 
 }  // namespace
 
-int32_t MeasTimeoutMs(int32_t Requested) {
+int32_t MeasTimeoutMs(const TRzWin& rz, int32_t Requested) {
   if (Requested > 0) return Requested;
-  const TRzWin& rz = RzWinObj();
   double t = WaveformTimeMs(rz);
   if (IsSimBuild()) {
     t += 1000 + 20;
-    const double extra = TunerImage().ExtraTimeMs();
-    if (TunerState().AtActive != 0) t += extra;
+    const double extra = rz.Image().ExtraTimeMs();
+    if (rz.Tuner().AtActive != 0) t += extra;
     else t = std::max(t, extra);
   } else {
     t += 1000;

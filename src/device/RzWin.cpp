@@ -35,24 +35,38 @@ bool SectionHasTunerKeys() { return IsSimBuild(); }
 
 std::string RzStpSection(int RzIndx) { return "RzTuStp" + std::to_string(RzIndx); }
 
-TRzWin::TRzWin()
+// The parts of a device object on its own.
+struct TRzWin::TOwnParts {
+  TOwnParts() {
+    Image.LoadDefaults();
+    Tables.Reset();
+  }
+  TTunerState Tuner;
+  TTunerImage Image;
+  TUnitTables Tables;
+};
+
+TRzWin::TRzWin() : TRzWin(std::make_unique<TOwnParts>()) {}
+
+TRzWin::TRzWin(std::unique_ptr<TOwnParts> Own) : TRzWin(Own->Tuner, Own->Image, Own->Tables) {
+  own_ = std::move(Own);
+}
+
+TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables)
     : PlaneExt_(std::make_unique<TPlaneExt>()),
       LastSwp_(std::make_unique<TOneSweep>()),
       Sweeps_(std::make_unique<TSweeps>()),
-      BiTr_(std::make_unique<TBilinTransf>()) {
+      BiTr_(std::make_unique<TBilinTransf>()),
+      tuner_(&Tuner),
+      image_(&Image),
+      tables_(&Tables) {
   BiTr_->Path = "Spar.txt";
   ContMeaTout = 2000;
 }
 
-TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables) : TRzWin() {
-  tuner_ = &Tuner;
-  image_ = &Image;
-  tables_ = &Tables;
-}
-
-TTunerState& TRzWin::Tuner() const { return tuner_ ? *tuner_ : TunerState(); }
-TTunerImage& TRzWin::Image() const { return image_ ? *image_ : TunerImage(); }
-TUnitTables& TRzWin::Tables() const { return tables_ ? *tables_ : UnitTables(); }
+TTunerState& TRzWin::Tuner() const { return *tuner_; }
+TTunerImage& TRzWin::Image() const { return *image_; }
+TUnitTables& TRzWin::Tables() const { return *tables_; }
 
 TUnitLink* TRzWin::SetCommands(TUnitLink* Link) {
   TUnitLink* previous = commands_;

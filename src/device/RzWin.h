@@ -31,10 +31,9 @@ class TRzWin {
  public:
   // Creates the owned parts (plane extension, bilinear transform with the
   // path "Spar.txt", running sweep, stored sweeps); ContMeaTout 2000.
+  // On its own it works with a tuner state, tuner image and unit tables of
+  // its own at their start-up values; in a session with the session's.
   TRzWin();
-  // The same, working with these tuner state, tuner image and unit tables
-  // (those of its session); without them it works with the current
-  // session's.
   TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables);
   ~TRzWin();
   TRzWin(const TRzWin&) = delete;
@@ -178,6 +177,9 @@ class TRzWin {
   template <class Self, class Keys>
   static void StpKeys(Self& rz, Keys& k, TStpFileValues& x);
 
+  struct TOwnParts;
+  explicit TRzWin(std::unique_ptr<TOwnParts> Own);
+  std::unique_ptr<TOwnParts> own_;
   TTunerState* tuner_ = nullptr;
   TTunerImage* image_ = nullptr;
   TUnitTables* tables_ = nullptr;

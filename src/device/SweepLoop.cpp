@@ -22,7 +22,7 @@ const char* const kLogCancelledText =
 // ---- default host ---------------------------------------------------------------
 
 bool ISweepHost::ReadRecord(int TimeoutMs) {
-  return CurrentSession().Link().ReadMeasRecordFlag(TimeoutMs);
+  return session_ && session_->Link().ReadMeasRecordFlag(TimeoutMs);
 }
 
 int64_t ISweepHost::NowMs() {
@@ -30,18 +30,23 @@ int64_t ISweepHost::NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void ISweepHost::StopAllUnits() { CurrentSession().Link().AllDevicesStartStop(true, rmStop, -1, false); }
+void ISweepHost::StopAllUnits() {
+  if (session_) session_->Link().AllDevicesStartStop(true, rmStop, -1, false);
+}
 
 int ISweepHost::StopUnit(bool Wait, bool Store) {
-  return ResultCode(CurrentSession().Link().DeviceStartStop(Wait, rmStop, -1, Store));
+  if (!session_) return 0;
+  return ResultCode(session_->Link().DeviceStartStop(Wait, rmStop, -1, Store));
 }
 
 void ISweepHost::SendState(int Mode) {
   int m = Mode;
-  CurrentSession().Link().SendHushUnit(m, -1, true);
+  if (session_) session_->Link().SendHushUnit(m, -1, true);
 }
 
-void ISweepHost::RunState(int Mode) { CurrentSession().Link().DeviceStartStop(false, Mode, -1, true); }
+void ISweepHost::RunState(int Mode) {
+  if (session_) session_->Link().DeviceStartStop(false, Mode, -1, true);
+}
 
 void ISweepHost::ClearLine() {
   T232ClearError(SerialPort);
@@ -209,7 +214,7 @@ void TSweepLoop::StartRun() {
   }
 
   Host_.SetStatusText(0, "");
-  const int32_t tout = MeasTimeoutMs(-1);
+  const int32_t tout = MeasTimeoutMs(Rz_, -1);
   Rz_.ContMeaTout = static_cast<uint16_t>(tout < 0 ? 0 : (tout > 65535 ? 65535 : tout));
   Host_.ClearStatusBar();
   Host_.SetStatusText(1, Fmt("Tmout = %d ms", {static_cast<int>(Rz_.ContMeaTout)}));

@@ -7,6 +7,7 @@
 
 class TOneSweep;
 class TRzWin;
+class TUnitSession;
 
 // The measurement loop: a polling loop in the GUI thread, started and paused
 // by Run/Pause. Each round reads one measurement record of the current unit,
@@ -22,10 +23,12 @@ class TRzWin;
 // the records, the clock and the message processing.
 
 // What the loop asks of its surroundings. Every method has a default: the
-// unit and the line through the command layer and the serial port, the clock
-// from a monotonic source, everything shown does nothing.
+// unit and the line through the link of the session the host is given (none:
+// no records, every command succeeds without traffic) and the serial port,
+// the clock from a monotonic source, everything shown does nothing.
 class ISweepHost {
  public:
+  explicit ISweepHost(TUnitSession* Session = nullptr) : session_(Session) {}
   virtual ~ISweepHost() = default;
 
   // ---- the unit and the line ----
@@ -126,6 +129,9 @@ class ISweepHost {
     (void)Value;
   }
   virtual void SetSweeping(bool) {}
+
+ private:
+  TUnitSession* session_;
 };
 
 // What the two builds do differently in the loop (the device build reads

@@ -62,16 +62,16 @@ class TUnitLink::TSerial final : public IUnitLine {
       case TReplyMode::ValidRecord:
       case TReplyMode::AnyRecord:
       case TReplyMode::AnyRecord3:
-        r.Result = WaitMeasRecord(Mode, MeasTimeoutMs(TimeoutMs));
+        r.Result = WaitMeasRecord(Mode, MeasTimeoutMs(link_.Session().Rz, TimeoutMs));
         break;
       case TReplyMode::RecordMeasTout:
-        r.Result = WaitMeasRecord(Mode, MeasTimeoutMs(-1));
+        r.Result = WaitMeasRecord(Mode, MeasTimeoutMs(link_.Session().Rz, -1));
         break;
       case TReplyMode::Ack:
-        r.Result = FailFlag(WaitAck(SerialPort, Code, MeasTimeoutMs(TimeoutMs)));
+        r.Result = FailFlag(WaitAck(SerialPort, Code, MeasTimeoutMs(link_.Session().Rz, TimeoutMs)));
         break;
       case TReplyMode::Data:
-        r = AwaitData(Code, MaxLen, MeasTimeoutMs(TimeoutMs));
+        r = AwaitData(Code, MaxLen, MeasTimeoutMs(link_.Session().Rz, TimeoutMs));
         break;
     }
     if (r.Result != TCmdResult::Ok)

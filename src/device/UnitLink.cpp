@@ -55,7 +55,7 @@ TReply TUnitLink::SrsExchange(int Run, int Send, int TimeoutMs) {
 }
 
 int TUnitLink::StartStopUnit(int& Mode, int TimeoutMs, bool Store) {
-  const int tout = MeasTimeoutMs(TimeoutMs);
+  const int tout = MeasTimeoutMs(session_.Rz, TimeoutMs);
   TUnitTables& tables = session_.Tables;
   if (Mode == rmRestore) Mode = tables.StoredRunStatus[kUnit];
   if (Mode == rmStart) Store = true;

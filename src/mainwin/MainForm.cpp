@@ -25,6 +25,7 @@
 #include "forms/Forms.h"
 #include "mainwin/Program.h"
 #include "device/RzWin.h"
+#include "device/UnitSession.h"
 #include "device/SweepLoop.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -310,7 +311,7 @@ void TForm1::FormCreate() {
 
   OpenUserFolder();
 
-  UnitTables().Reset();
+  Session_.Tables.Reset();
 
   CfgExists = FileExists(FindFileNoCase(UserDir, "Ruvex.cfg"));
   // A missing or unreadable file gives an empty setup: everything starts
@@ -446,7 +447,7 @@ void TForm1::FinishClose(TCloseChoice Choice) {
   if (Choice == TCloseChoice::Aborted || Choice == TCloseChoice::Cancel) return;
 
   // The measurement loop is asked to end.
-  TRzWin& rz = RzWinObj();
+  TRzWin& rz = Session_.Rz;
   rz.MozeKoncit = true;
   rz.MaKoncit = true;
   rz.Skonci = true;

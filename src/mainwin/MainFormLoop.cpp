@@ -32,7 +32,7 @@
 
 class TForm1::TLoopHost : public ISweepHost {
  public:
-  explicit TLoopHost(TForm1& f) : f_(f) {}
+  explicit TLoopHost(TForm1& f) : ISweepHost(&f.Session()), f_(f) {}
 
   void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
   void StartSimRecords() override { emit f_.Session_.Events.SweepStarted(); }
@@ -150,7 +150,7 @@ class TForm1::TLoopHost : public ISweepHost {
 void TForm1::SetSweepHost(ISweepHost* host) {
   if (!LoopHost_) LoopHost_ = std::make_unique<TLoopHost>(*this);
   TestHost_ = host;
-  Loop_ = std::make_unique<TSweepLoop>(host ? *host : *LoopHost_, RzWinObj());
+  Loop_ = std::make_unique<TSweepLoop>(host ? *host : *LoopHost_, Session_.Rz);
 }
 
 // (Here, where the loop's host is a complete type.)
@@ -196,7 +196,7 @@ void TForm1::More1Click() {
 }
 
 void TForm1::sbTestClick() {
-  TRzWin& rz = RzWinObj();
+  TRzWin& rz = Session_.Rz;
   rz.Btest = !rz.Btest;
   if (QAction* a = Action("sbTest")) a->setChecked(rz.Btest);
 }
@@ -261,10 +261,10 @@ void TForm1::EnableToolButtons(bool Value) {
     for (qsizetype i = 2; i < buttons.size(); ++i) buttons[i]->setEnabled(Value);
   }
   // The identity error keeps the signal tool bar off (the start-up set it so).
-  if (QToolBar* sig = ToolBar("tbSignl")) sig->setEnabled(Value && !RzWinObj().IdFail);
+  if (QToolBar* sig = ToolBar("tbSignl")) sig->setEnabled(Value && !Session_.Rz.IdFail);
   if (Value) {
     // The points button follows the waveform again.
-    const TRzWin& rz = RzWinObj();
+    const TRzWin& rz = Session_.Rz;
     const bool samples = (rz.VarPar.Waveform == wfRectified && rz.Rectif.Bsamples) ||
                          (rz.VarPar.Waveform == wfPulsed && rz.Pulsed.Bsamples);
     if (QAction* a = Action("sbPoints")) a->setEnabled(rz.VarPar.Waveform == wfNone || !samples);
@@ -323,12 +323,12 @@ void TForm1::ShowSweep(TOneSweep& Sweep) {
   for (IDisplayWindow* d : DisplayWindows()) d->ShowSweep(Sweep);
 }
 
-void TForm1::ShowLastSweep() { ShowSweep(RzWinObj().LastSwp()); }
+void TForm1::ShowLastSweep() { ShowSweep(Session_.Rz.LastSwp()); }
 
 void TForm1::ShowMemSweeps() {
   ClearGrBufs();
   ClearRasters(false);
-  TSweeps& mem = RzWinObj().Sweeps();
+  TSweeps& mem = Session_.Rz.Sweeps();
   for (int i = 0; i < mem.Count(); ++i) ShowSweep(mem.Sweep(i));
 }
 
@@ -339,5 +339,5 @@ void TForm1::RefreshXaxis() {
 void TForm1::BlankAll() {
   ResetTraces(true);
   ClearRasters(false);
-  RzWinObj().LastSwp().Clear();
+  Session_.Rz.LastSwp().Clear();
 }

@@ -137,7 +137,7 @@ void TForm1::WriteMainSettings(IniFile& Ini, const std::string& Info) {
     MainKeys(*this, w, frame);
   });
 
-  Protected([&] { RzWinObj().WriteStp(1, Ini, Info); });
+  Protected([&] { Session_.Rz.WriteStp(1, Ini, Info); });
   for (TFormId id : kWriteOrder) {
     if (ISetupWindow* w = FormAs<ISetupWindow>(id)) Protected([&] { w->WriteStp(Ini); });
   }

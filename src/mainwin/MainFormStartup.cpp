@@ -429,7 +429,7 @@ int TForm1::RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError,
     return ResultCode(TCmdResult::Disabled);
   }
   if (ShowWait) {
-    const int32_t tout = Tout_ms == -1 ? MeasTimeoutMs(-1) : Tout_ms;
+    const int32_t tout = Tout_ms == -1 ? MeasTimeoutMs(Session_.Rz, -1) : Tout_ms;
     const double secs = tout / 1000.0;
     const std::string caption = secs >= 5 ? "Wait (Tout=" + Real3Trimmed(secs) + " s)..." : "";
     ShowWaitPlease(caption, "\"" + Msg + "\" command running...");

@@ -668,7 +668,7 @@ TEST(MeasTimeout, Table) {
     rz.Pulsed.Bsamples = c.samples;
     TunerState().AtActive = c.atActive ? 1 : 0;
     TunerImage().SetExtraTimeMs(c.extra);
-    EXPECT_EQ(MeasTimeoutMs(c.requested), c.expected) << c.name;
+    EXPECT_EQ(MeasTimeoutMs(RzWinObj(), c.requested), c.expected) << c.name;
   }
 }
 
@@ -681,15 +681,15 @@ TEST(MeasTimeout, LimitsAndZeroRates) {
   rz.VarPar.Vrpt = 0;
   rz.VarPar.FsamplCw = 0;
   rz.VarPar.TcountCw = 0;
-  EXPECT_EQ(MeasTimeoutMs(-1), 1004);
+  EXPECT_EQ(MeasTimeoutMs(rz, -1), 1004);
   rz.VarPar.Waveform = wfRectified;
   rz.Rectif = TRectif{};
-  EXPECT_EQ(MeasTimeoutMs(-1), 1016);
+  EXPECT_EQ(MeasTimeoutMs(rz, -1), 1016);
   // Very long measurements are limited to 65535 ms.
   rz.Rectif.RippleFreq = 1;
   rz.Rectif.Periods = 1000;
-  EXPECT_EQ(MeasTimeoutMs(-1), 65535);
+  EXPECT_EQ(MeasTimeoutMs(rz, -1), 65535);
   // Far below the minimum.
   rz.VarPar.Waveform = 7;
-  EXPECT_EQ(MeasTimeoutMs(0), 1000);
+  EXPECT_EQ(MeasTimeoutMs(rz, 0), 1000);
 }

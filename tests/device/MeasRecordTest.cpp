@@ -98,18 +98,18 @@ class MeasRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
-    TunerState().Reset();
-    UnitTables().Reset();
-    savedMmPerStep_ = TunerImage().MmPerStepUsed();
-    savedMaxSteps_ = TunerImage().MaxStepsUsed();
+    rz.Tuner().Reset();
+    rz.Tables().Reset();
+    savedMmPerStep_ = rz.Image().MmPerStepUsed();
+    savedMaxSteps_ = rz.Image().MaxStepsUsed();
     rz.LoadDefaults();
   }
   void TearDown() override {
     SetBuildKind(BuildKind::Simulation);
-    TunerState().Reset();
-    UnitTables().Reset();
-    TunerImage().SetMmPerStepUsed(savedMmPerStep_);
-    TunerImage().SetMaxStepsUsed(savedMaxSteps_);
+    rz.Tuner().Reset();
+    rz.Tables().Reset();
+    rz.Image().SetMmPerStepUsed(savedMmPerStep_);
+    rz.Image().SetMaxStepsUsed(savedMaxSteps_);
   }
 
   TRzWin rz;
@@ -229,7 +229,7 @@ TEST_F(MeasRecordTest, MarkerAndBit6WithoutDeviceDataAddNoBytes) {
   EXPECT_EQ(r.ErrByte, 0x5A);
   EXPECT_TRUE(r.PulsErr);
   EXPECT_DOUBLE_EQ(r.Pinc, -7);
-  EXPECT_EQ(TunerState().StubPos, (TMotPos{100, -2, 300}));
+  EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{100, -2, 300}));
 }
 
 TEST_F(MeasRecordTest, TunerBlockAfterEachDeviceLayout) {
@@ -247,13 +247,13 @@ TEST_F(MeasRecordTest, TunerBlockAfterEachDeviceLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TunerState().Reset();
+    rz.Tuner().Reset();
     THresults r = Sentinel();
     ASSERT_TRUE(rz.DekodMerData(RecV(c.body), r));
     EXPECT_EQ(rz.Nmo, c.nmo);
     EXPECT_EQ(static_cast<int>(c.body.size()) + 1, MerRecordLength(static_cast<uint8_t>(c.body[0])));
     EXPECT_TRUE(r.su_mot);
-    const TTunerState& ts = TunerState();
+    const TTunerState& ts = rz.Tuner();
     EXPECT_EQ(ts.StubPos, (TMotPos{100, -2, 300}));
     EXPECT_EQ(ts.PrevPos, (TMotPos{0, 0, 0}));
     EXPECT_EQ(ts.MotFlags[0], 0);
@@ -264,10 +264,10 @@ TEST_F(MeasRecordTest, TunerBlockAfterEachDeviceLayout) {
 }
 
 TEST_F(MeasRecordTest, MotorStatusBit7SendsPositionsToThirdSet) {
-  TunerState().StubPos = {1, 2, 3};
+  rz.Tuner().StubPos = {1, 2, 3};
   THresults r = Sentinel();
   ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x10}, TunBlock(0x8E))), r));
-  const TTunerState& ts = TunerState();
+  const TTunerState& ts = rz.Tuner();
   EXPECT_EQ(ts.StubPos, (TMotPos{1, 2, 3}));
   EXPECT_EQ(ts.PrevPos, (TMotPos{100, -2, 300}));
   EXPECT_EQ(ts.MotFlags[2], 0x8E);
@@ -275,15 +275,15 @@ TEST_F(MeasRecordTest, MotorStatusBit7SendsPositionsToThirdSet) {
 }
 
 TEST_F(MeasRecordTest, StoredRecordDecodedAgainLeavesTunerAlone) {
-  TunerState().StubPos = {1, 2, 3};
-  TunerState().MotFlags = {9, 9, 9, 9};
+  rz.Tuner().StubPos = {1, 2, 3};
+  rz.Tuner().MotFlags = {9, 9, 9, 9};
   THresults r = Sentinel();
   ASSERT_TRUE(rz.DekodMerData(RecV(Cat(Cat({0x14}, DevBlock()), TunBlock())), r, false));
   EXPECT_TRUE(r.su_mot);
   EXPECT_DOUBLE_EQ(r.Pinc, 1e6);
   EXPECT_EQ(rz.Nmo, 28);
-  EXPECT_EQ(TunerState().StubPos, (TMotPos{1, 2, 3}));
-  EXPECT_EQ(TunerState().MotFlags, (std::array<uint8_t, 4>{9, 9, 9, 9}));
+  EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{1, 2, 3}));
+  EXPECT_EQ(rz.Tuner().MotFlags, (std::array<uint8_t, 4>{9, 9, 9, 9}));
 }
 
 TEST_F(MeasRecordTest, RejectedRecordsLeaveResultsAndTunerUntouched) {
@@ -306,12 +306,12 @@ TEST_F(MeasRecordTest, RejectedRecordsLeaveResultsAndTunerUntouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TunerState().Reset();
+    rz.Tuner().Reset();
     THresults r = Sentinel();
     EXPECT_FALSE(rz.DekodMerData(c.rec, r));
     EXPECT_TRUE(SameResults(r, Sentinel()));
-    EXPECT_EQ(TunerState().StubPos, (TMotPos{0, 0, 0}));
-    EXPECT_EQ(TunerState().MotFlags, (std::array<uint8_t, 4>{}));
+    EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{0, 0, 0}));
+    EXPECT_EQ(rz.Tuner().MotFlags, (std::array<uint8_t, 4>{}));
   }
 }
 
@@ -327,7 +327,7 @@ TEST_F(MeasRecordTest, InvalidDeviceDataWithTunerBlockIsAccepted) {
   EXPECT_DOUBLE_EQ(r.Pinc, -7);
   EXPECT_EQ(r.Fre, -7);
   EXPECT_EQ(rz.Nmo, 28);
-  EXPECT_EQ(TunerState().StubPos, (TMotPos{100, -2, 300}));
+  EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{100, -2, 300}));
 }
 
 TEST_F(MeasRecordTest, FrequencyOutOfRangeBit) {
@@ -482,7 +482,7 @@ TEST_F(MeasRecordTest, EncodeThenDecodeEveryLayout) {
     EXPECT_EQ(MerRecordLength(c.status), c.len);
     for (int i = c.len; i < kMerObjektSize; ++i) EXPECT_EQ(m[static_cast<size_t>(i)], 0);
 
-    TunerState().Reset();
+    rz.Tuner().Reset();
     THresults r = Sentinel();
     ASSERT_TRUE(rz.DekodMerData(m, r));
     EXPECT_EQ(rz.Nmo, c.len - 1);
@@ -509,9 +509,9 @@ TEST_F(MeasRecordTest, EncodeThenDecodeEveryLayout) {
       }
     }
     if (r.su_mot) {
-      EXPECT_EQ(TunerState().StubPos, (TMotPos{10, 20, 30}));
-      EXPECT_EQ(TunerState().MotFlags[1], 119);
-      EXPECT_EQ(TunerState().MotFlags[2], 3);
+      EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{10, 20, 30}));
+      EXPECT_EQ(rz.Tuner().MotFlags[1], 119);
+      EXPECT_EQ(rz.Tuner().MotFlags[2], 3);
     }
   }
 }
@@ -575,9 +575,9 @@ TEST_F(MeasRecordTest, Headings) {
 }
 
 TEST_F(MeasRecordTest, TunerColumns) {
-  TunerImage().SetMmPerStepUsed(0.0125);
-  TunerState().StubPos = {100, -2, 3000};
-  TunerState().MotFlags = {7, 119, 8, 0};
+  rz.Image().SetMmPerStepUsed(0.0125);
+  rz.Tuner().StubPos = {100, -2, 3000};
+  rz.Tuner().MotFlags = {7, 119, 8, 0};
   EXPECT_EQ(rz.TunToString(false), "\t100\t-2\t3000\t119\t8");
   EXPECT_EQ(rz.TunToString(true), "\t1.250\t-0.025\t37.500\t119\t8");
   EXPECT_EQ(rz.TunToString(true, ','), "\t1,250\t-0,025\t37,500\t119\t8");
@@ -626,9 +626,9 @@ const char* const kAnalyzerStamp =
 TEST_F(MeasRecordTest, SetupStamp) {
   rz.TrgMethod = 1;
   rz.MstpCW.OfsRnge = 3;
-  TunerImage().SetMaxStepsUsed(3000);
-  TunerImage().SetMmPerStepUsed(0.0125);
-  TTunerState& ts = TunerState();
+  rz.Image().SetMaxStepsUsed(3000);
+  rz.Image().SetMmPerStepUsed(0.0125);
+  TTunerState& ts = rz.Tuner();
   ts.AtActive = 1;
   ts.AtToler = 30;
   ts.AtTarget = 5;
@@ -637,7 +637,7 @@ TEST_F(MeasRecordTest, SetupStamp) {
   ts.AtSmooth = 3;
   ts.AtWaitRF = 0;
   ts.AtHyst = 6;
-  UnitTables().AtOnOff[1] = 1;
+  rz.Tables().AtOnOff[1] = 1;
   rz.MotRefreshMs = 500;
 
   std::string s = "x\r\n";
@@ -659,9 +659,9 @@ TEST_F(MeasRecordTest, SetupStamp) {
   // The other switch texts, and the separator of the one real value.
   ts.AtActive = 0;
   ts.AtWaitRF = 1;
-  UnitTables().AtOnOff[1] = 0;
+  rz.Tables().AtOnOff[1] = 0;
   rz.MstpCW.OfsEqualOn = false;
-  TunerImage().SetMaxStepsUsed(4004);
+  rz.Image().SetMaxStepsUsed(4004);
   s.clear();
   rz.WriteStamp(s, ',');
   EXPECT_NE(s.find("\r\nOfsEqualOn=FALSE\r\n"), std::string::npos);

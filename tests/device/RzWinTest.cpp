@@ -22,14 +22,14 @@ class RzWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
-    TunerState().Reset();
-    UnitTables().Reset();
+    rz.Tuner().Reset();
+    rz.Tables().Reset();
     rz.LoadDefaults();
   }
   void TearDown() override {
     SetBuildKind(BuildKind::Simulation);
-    TunerState().Reset();
-    UnitTables().Reset();
+    rz.Tuner().Reset();
+    rz.Tables().Reset();
     rz.SetCommands(nullptr);
   }
 
@@ -82,7 +82,7 @@ TEST_F(RzWinTest, Defaults) {
   EXPECT_FALSE(rz.OptCAN);
   EXPECT_FALSE(rz.IdFail);
   EXPECT_FLOAT_EQ(rz.UserPowCorr, 1.0f);
-  EXPECT_EQ(TunerState().AtSmooth, 1);
+  EXPECT_EQ(rz.Tuner().AtSmooth, 1);
   EXPECT_EQ(rz.Dq.DeviceName, "Simulated");
 
   SetBuildKind(BuildKind::Device);
@@ -149,7 +149,7 @@ struct ClampCase {
 };
 
 TEST_F(RzWinTest, ReadLimitsEveryKey) {
-  const auto ts = [](auto f) { return [f](const TRzWin&) { return double(f(TunerState())); }; };
+  const auto ts = [](auto f) { return [f](const TRzWin& r) { return double(f(r.Tuner())); }; };
   const ClampCase cases[] = {
       {"Points", "0", 1, [](const TRzWin& r) { return r.PtsPerSwp; }},
       {"Points", "30000", 20001, [](const TRzWin& r) { return r.PtsPerSwp; }},
@@ -219,11 +219,11 @@ TEST_F(RzWinTest, MissingKeysKeepCurrentValuesOrTakeTheirDefaults) {
   rz.VarPar.IsCntOn = 0;
   rz.PlaneExt().SetExtension(5);
   rz.Rectif.Periods = 7;
-  TunerState().AtHyst = 9;
+  rz.Tuner().AtHyst = 9;
   ReadLines("Unrelated=1\r\nIsCntOn=x\r\n");
   EXPECT_EQ(rz.PtsPerSwp, 555);
   EXPECT_EQ(rz.Rectif.Periods, 7);
-  EXPECT_EQ(TunerState().AtHyst, 9);
+  EXPECT_EQ(rz.Tuner().AtHyst, 9);
   EXPECT_EQ(rz.VarPar.IsCntOn, 1);                 // its own default
   EXPECT_EQ(rz.PlaneExt().GetExtension(), 0);      // its own default
   EXPECT_FALSE(rz.PlaneExt().On());
@@ -254,10 +254,10 @@ TEST_F(RzWinTest, WriteThenReadRoundTripThroughAFile) {
   rz.Pulsed = TPulsed{2000, 300, -1, 64, 50, true};
   rz.BiTr().Path = "/data/two port.txt";
   rz.MstpCW = TMeaStp{5, 6, 7, 8, 9, 3, 2, 4, false, 2};  // AkoOnOff is not part of the section
-  TTunerState& t = TunerState();
+  TTunerState& t = rz.Tuner();
   t.AtActive = 1, t.AtWaitRF = 0, t.AtToler = 40, t.AtTarget = 10, t.AtSkip = 3, t.AtDelay = 4,
   t.AtSmooth = 5, t.AtHyst = 6;
-  UnitTables().AtOnOff[1] = 1;
+  rz.Tables().AtOnOff[1] = 1;
 
   const std::string path = home_.Root() + "setup.stp";
   {
@@ -267,7 +267,7 @@ TEST_F(RzWinTest, WriteThenReadRoundTripThroughAFile) {
   }
   const TRzWin& w = rz;
   const TTunerState written = t;
-  TRzWin r;
+  TRzWin r(rz.Tuner(), rz.Image(), rz.Tables());
   r.LoadDefaults();
   r.OptPuls = true;
   t.Reset();
@@ -326,7 +326,7 @@ TEST_F(RzWinTest, DeviceBuildSectionHasNoTunerAndNoMeasurementSetupKeys) {
   bool stp = true;
   rz.ReadStpValues(1, in, info, stp);
   EXPECT_EQ(rz.MstpCW.TxMask, 7);
-  EXPECT_EQ(TunerState().AtSkip, 1);
+  EXPECT_EQ(rz.Tuner().AtSkip, 1);
   EXPECT_FALSE(stp);
 }
 
@@ -413,8 +413,8 @@ TEST_F(RzWinTest, ReadStpSendsTheSetupInOrder) {
   };
   for (const Case& c : cases) {
     SetBuildKind(c.build);
-    TunerState().Reset();
-    UnitTables().Reset();
+    rz.Tuner().Reset();
+    rz.Tables().Reset();
     rz.LoadDefaults();
     rz.SrvVerNum = static_cast<uint16_t>(c.srvVer);
     RecordingCommands rec;
@@ -436,11 +436,11 @@ TEST_F(RzWinTest, ReadStpSendsTheSetupInOrder) {
     EXPECT_EQ(rz.Rectif.Periods, 1000);
     EXPECT_EQ(rz.Rectif.RplPeri_us, 10000);
     if (c.build == BuildKind::Simulation) {
-      EXPECT_EQ(UnitTables().AtMode[1], 1);
-      EXPECT_EQ(UnitTables().AtOnOff[1], 1);
+      EXPECT_EQ(rz.Tables().AtMode[1], 1);
+      EXPECT_EQ(rz.Tables().AtOnOff[1], 1);
     } else {
-      EXPECT_EQ(UnitTables().AtMode[1], 0);
-      EXPECT_EQ(UnitTables().AtOnOff[1], 0);
+      EXPECT_EQ(rz.Tables().AtMode[1], 0);
+      EXPECT_EQ(rz.Tables().AtOnOff[1], 0);
     }
   }
 }

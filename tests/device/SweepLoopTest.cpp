@@ -197,8 +197,8 @@ TEST_F(SweepLoopTest, CwRunStartsTheUnitStoresEveryPointAndEndsAtPause) {
   EXPECT_FALSE(loop_.IsSweeping());
   EXPECT_EQ(loop_.Rounds(), 4);
   EXPECT_EQ(host_.unit, (std::vector<std::string>{"stop 0 0", "send 1", "run 1", "clear line"}));
-  EXPECT_EQ(host_.status1, Fmt("Tmout = %d ms", {static_cast<int>(MeasTimeoutMs(-1))}));
-  EXPECT_EQ(rz_.ContMeaTout, MeasTimeoutMs(-1));
+  EXPECT_EQ(host_.status1, Fmt("Tmout = %d ms", {static_cast<int>(MeasTimeoutMs(rz_, -1))}));
+  EXPECT_EQ(rz_.ContMeaTout, MeasTimeoutMs(rz_, -1));
   // Four points in a ring of three; the sweep ended once, at its third point.
   // At the end the point after the newest one (the oldest kept) is put back.
   EXPECT_EQ(host_.addedPoints, (std::vector<int>{0, 1, 2, 0, 1}));

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/TunerState.h"
+#include "device/UnitTables.h"
 #include "device/UnitEvents.h"
 #include "tuner/TnsReader.h"
 
@@ -64,7 +67,8 @@ class ModelFx : public ::testing::Test {
 
   TTunerImage img;
   TTunerState st;
-  TRzWin dev;
+  TUnitTables tables;
+  TRzWin dev{st, img, tables};
   TTunerModel mdl{img, st, dev};
 };
 
