@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "forms/Forms.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/Program.h"
 #include "device/RzWin.h"
 #include "device/UnitSession.h"
@@ -51,37 +52,6 @@ TColor QColorToTColor(const QColor& c) {
 }
 
 namespace {
-
-// ---- state of the controls after start-up -------------------------------------
-
-// Visibility and enabled state that FormCreate gives to controls; -1 leaves
-// that property alone. One table per build.
-struct TControlState {
-  const char* name;
-  int visible;
-  int enabled;
-};
-
-// The development menus and buttons are hidden in both builds; the
-// simulation build never shows them again.
-const TControlState kSimStartStates[] = {
-    {"miCreateFact", 1, -1}, {"miMakeFileList", 1, -1}, {"ToolBar2", 0, -1},
-    {"miVyroba", 0, -1},     {"miViewDbg", 0, -1},      {"sbReinst", 0, -1},
-    {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
-    {"miShowAllRz", 0, -1},  {"miReinstall", 0, -1},    {"Model1", 1, -1},
-    {"miCanBus", -1, 0},     {"miComPort", -1, 1},
-};
-
-// The device build has no tuner model and no factory tools, but offers the
-// reinstallation; creating the configuration files is disabled.
-const TControlState kDeviceStartStates[] = {
-    {"miCreateFact", 0, -1}, {"miMakeFileList", 0, -1}, {"ToolBar2", 0, -1},
-    {"miVyroba", 0, -1},     {"miViewDbg", 0, -1},      {"sbReinst", 0, -1},
-    {"miBrCastDbg", 0, -1},  {"miStyle", 0, -1},        {"Show1", 0, -1},
-    {"miShowAllRz", 0, -1},  {"miReinstall", 1, -1},    {"Model1", 0, -1},
-    {"miCanBus", -1, 0},     {"miComPort", -1, 1},      {"miMakeCfg", -1, 0},
-    {"miNewDisp", -1, 0},    {"sbNewDisp", -1, 0},      {"miDdeOn", 0, -1},
-};
 
 // ---- first-run files ----------------------------------------------------------
 
@@ -335,6 +305,7 @@ void TForm1::SetStartRect() {
   setWindowState(Qt::WindowNoState);
   setGeometry(avail.x(), avail.y(), std::max(avail.width() - 10, 100),
               std::max(avail.height() - 10, 100));
+  if (IsDeviceBuild()) resize(kDeviceMainWidth, kDeviceMainHeight);
 }
 
 void TForm1::OpenUserFolder() {
@@ -352,21 +323,18 @@ void TForm1::OpenUserFolder() {
 }
 
 void TForm1::ApplyStartControlStates() {
-  auto apply = [this](const auto& table) {
-    for (const TControlState& s : table) {
-      if (QAction* a = Action(s.name)) {
-        if (s.visible >= 0) a->setVisible(s.visible != 0);
-        if (s.enabled >= 0) a->setEnabled(s.enabled != 0);
-      } else if (QToolBar* tb = ToolBar(s.name)) {
-        if (s.visible >= 0) tb->setVisible(s.visible != 0);
-        if (s.enabled >= 0) tb->setEnabled(s.enabled != 0);
-      }
+  const bool sim = IsSimBuild();
+  for (const TStartState& s : StartStates()) {
+    const TCtl visible = sim ? s.simVisible : s.devVisible;
+    const TCtl enabled = sim ? s.simEnabled : s.devEnabled;
+    if (QAction* a = Action(s.name)) {
+      if (visible != TCtl::Keep) a->setVisible(visible == TCtl::On);
+      if (enabled != TCtl::Keep) a->setEnabled(enabled == TCtl::On);
+    } else if (QToolBar* tb = ToolBar(s.name)) {
+      if (visible != TCtl::Keep) tb->setVisible(visible == TCtl::On);
+      if (enabled != TCtl::Keep) tb->setEnabled(enabled == TCtl::On);
     }
-  };
-  if (IsSimBuild())
-    apply(kSimStartStates);
-  else
-    apply(kDeviceStartStates);
+  }
 }
 
 // ---- files --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "device/Catalogue.h"
 #include "device/CommandLayer.h"
 #include "forms/Forms.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
 #include "device/TunerState.h"
 #include "device/UnitLink.h"
@@ -94,7 +95,7 @@ void TForm1::miCloseAllClick() {
 void TForm1::miSysInfoClick() { ToggleForm(TFormId::RzTuStpFrm); }
 
 void TForm1::Model1Click() {
-  if (!IsSimBuild()) return;
+  if (NoOpInThisBuild("Model1Click")) return;
   if (QWidget* w = Forms().Get(TFormId::RvMdl)) {
     w->show();
     w->raise();
@@ -107,7 +108,7 @@ void TForm1::View2Click() {
 }
 
 void TForm1::miTunerClick() {
-  if (!IsSimBuild()) return;
+  if (NoOpInThisBuild("miTunerClick")) return;
   const bool on = Session_.Tuner.AtActive != 0;
   if (QAction* a = Action("miAutoT")) {
     a->setCheckable(true);
@@ -122,7 +123,7 @@ void TForm1::miTunerClick() {
 }
 
 void TForm1::miAtActiveClick() {
-  if (!IsSimBuild()) return;
+  if (NoOpInThisBuild("miAtActiveClick")) return;
   const std::string name = "Autotune ON/OFF";
   TUnitLink& link = Session_.Link();
   if (link.CommandDisabled(kCodeAutotune)) {

@@ -16,6 +16,7 @@
 
 #include "device/CommandLayer.h"
 #include "forms/Forms.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
 #include "device/RzWin.h"
 #include "device/SweepLoop.h"
@@ -318,8 +319,7 @@ void TForm1::EraseMovingDots() {
 }
 
 void TForm1::ShowSweep(TOneSweep& Sweep) {
-  // The device build shows no single sweep in the display windows.
-  if (IsDeviceBuild()) return;
+  if (NoOpInThisBuild("ShowSweep")) return;
   for (IDisplayWindow* d : DisplayWindows()) d->ShowSweep(Sweep);
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/TempHome.h"
 #include "common/WindowFakes.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/First.h"
 #include "forms/Forms.h"
 #include "mainwin/Program.h"
@@ -312,6 +313,90 @@ TEST_F(MainFormTest, SecondInstanceReportsTheFirst) {
     EXPECT_EQ(dlg_.Calls()[0].msgKind, MsgKind::Warning);
   }
   EXPECT_EQ(fronted, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class BuildDiffsTest : public TempHomeTest {
+ protected:
+  void TearDown() override { SetBuildKind(BuildKind::Simulation); }
+  ScopedDialogs dlg_;
+};
+
+bool Shown(TForm1& f, const char* name, bool& found) {
+  found = true;
+  if (QAction* a = f.Action(name)) return a->isVisible();
+  if (QToolBar* tb = f.ToolBar(name)) return !tb->isHidden();
+  found = false;
+  return false;
+}
+
+bool Usable(TForm1& f, const char* name) {
+  if (QAction* a = f.Action(name)) return a->isEnabled();
+  if (QToolBar* tb = f.ToolBar(name)) return tb->isEnabled();
+  return false;
+}
+
+// Both builds' main forms start with the controls of the one table in their
+// states; a control the table leaves alone keeps what the form gave it.
+TEST_F(BuildDiffsTest, BothBuildsApplyTheOneTableAtStartUp) {
+  int checked = 0;
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    RzWinObj().LoadDefaults();
+    TForm1 f;
+    const bool sim = b == BuildKind::Simulation;
+    for (const TStartState& s : StartStates()) {
+      bool found = false;
+      const bool shown = Shown(f, s.name, found);
+      if (!found) continue;  // a control this form does not carry yet
+      const TCtl v = sim ? s.simVisible : s.devVisible;
+      const TCtl e = sim ? s.simEnabled : s.devEnabled;
+      if (v != TCtl::Keep) {
+        EXPECT_EQ(shown, v == TCtl::On) << s.name << " sim=" << sim;
+        ++checked;
+      }
+      if (e != TCtl::Keep) {
+        EXPECT_EQ(Usable(f, s.name), e == TCtl::On) << s.name << " sim=" << sim;
+        ++checked;
+      }
+    }
+    if (!sim) {
+      EXPECT_EQ(f.width(), 700);
+      EXPECT_EQ(f.height(), 680);
+      // Enabling the main menus after a sweep never brings the tuner menu back.
+      f.EnableMainMenus(false);
+      f.EnableMainMenus(true);
+      EXPECT_FALSE(f.Action("miTuner")->isEnabled());
+    }
+  }
+  EXPECT_GT(checked, 25);
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+// The listed handlers do nothing in the device build only; their controls stay.
+TEST_F(BuildDiffsTest, NoOpHandlersOnlyInTheDeviceBuild) {
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    for (const TNoOpHandler& h : DeviceNoOpHandlers())
+      EXPECT_EQ(NoOpInThisBuild(h.handler), b == BuildKind::Device) << h.handler;
+  }
+  EXPECT_FALSE(NoOpInThisBuild("miExitClick"));
+  SetBuildKind(BuildKind::Device);
+  EXPECT_FALSE(NoOpInThisBuild("miExitClick"));
+
+  // Autotune on the device build sends nothing and changes nothing.
+  RzWinObj().LoadDefaults();
+  TunerState().Reset();
+  TForm1 f;
+  const uint8_t before = TunerState().AtActive;
+  f.Action("miAtActive")->trigger();
+  f.Action("miAutoT")->trigger();
+  EXPECT_EQ(TunerState().AtActive, before);
+  EXPECT_EQ(FromQ(f.Action("miAutoT")->text()), "&Autotune  (OFF)");
+  EXPECT_FALSE(dlg_.Unexpected());
 }
 
 }  // namespace
