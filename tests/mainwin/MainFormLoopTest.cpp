@@ -54,7 +54,8 @@ TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
     f.EnableToolButtons(true);
     EXPECT_TRUE(f.Action("miCommun")->isEnabled());
     EXPECT_TRUE(f.Action("More1")->isEnabled());
-    EXPECT_TRUE(f.Action("sbTun")->isEnabled());
+    // The device build hides the tuner button (a hidden action is not usable).
+    EXPECT_EQ(f.Action("sbTun")->isEnabled(), sim);
     EXPECT_TRUE(f.ToolBar("tbSignl")->isEnabled());
     // The device build has no tuner: enabling the menus leaves its menu off.
     EXPECT_EQ(f.Action("miTuner")->isEnabled(), sim);
