@@ -1,11 +1,14 @@
 #include "charts/DisplayWindow.h"
+#include "device/UnitSession.h"
 #include "mainwin/Program.h"
 #include "platform/BuildKind.h"
 #include "tuner/TunerForms.h"
 
 int main(int argc, char** argv) {
   SetBuildKind(BuildKind::Simulation);
+  // The unit's session: made once, here, and handed to the windows.
+  TUnitSession session;
   InstallDisplayWindows();
-  RegisterTunerForms();
-  return RunControlProgram(argc, argv);
+  RegisterTunerForms(session);
+  return RunControlProgram(argc, argv, session);
 }

@@ -202,4 +202,3 @@ void UpdateTunerDerived(TTunerImage& Img, TTunerState& State) {
   State.TargetPos = State.StubPos;
 }
 
-void UpdateTunerDerived() { UpdateTunerDerived(TunerImage(), TunerState()); }

@@ -75,8 +75,6 @@ int LoadTunerMemFile(const std::string& Path, TTunerImage& Img, TTunerState& Sta
 // positions set to them. Called after every change of the image or of the
 // usable travel, and at start-up.
 void UpdateTunerDerived(TTunerImage& Img, TTunerState& State);
-// The same on the global image and tuner state.
-void UpdateTunerDerived();
 
 // The step sizes of the tuner picture for a usable travel of MaxSteps steps.
 void TunerStepSizes(uint16_t MaxSteps, int32_t& Medium, int32_t& Large);

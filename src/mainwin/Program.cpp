@@ -12,15 +12,9 @@
 #include "platform/SingleInstance.h"
 #include "shared/DbgForm.h"
 
-int RunControlProgram(int argc, char** argv) {
+int RunControlProgram(int argc, char** argv, TUnitSession& Session) {
   QApplication app(argc, argv);
-  return RunProgramBlock(app);
-}
-
-int RunProgramBlock(QApplication& app) {
-  // The unit's session: made here, once, and handed to the main form.
-  TUnitSession session;
-  return RunProgramBlock(app, session);
+  return RunProgramBlock(app, Session);
 }
 
 int RunProgramBlock(QApplication& app, TUnitSession& session) {

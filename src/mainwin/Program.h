@@ -10,8 +10,8 @@ class TUnitSession;
 // The control program's program block: the single-instance check, the
 // application title, the forms in their order, the display windows of the
 // automatic setup file and the message loop. Returns the exit code.
-int RunControlProgram(int argc, char** argv);
+// It works with Session, the one session of the program, which the program's
+// main makes before it registers the windows.
+int RunControlProgram(int argc, char** argv, TUnitSession& Session);
 // The same with the application object made (tests pass theirs).
-int RunProgramBlock(QApplication& app);
-// The same working with Session (tests pass theirs).
 int RunProgramBlock(QApplication& app, TUnitSession& Session);

@@ -93,8 +93,11 @@ TRvMdl* RvMdl() { return g_instance; }
 
 // ---- construction -------------------------------------------------------------------
 
-TRvMdl::TRvMdl(QWidget* parent)
-    : QDialog(parent), Model(TunerImage(), TunerState(), RzWinObj()), Sim(Model, RzWinObj()) {
+TRvMdl::TRvMdl(TUnitSession& Session, QWidget* parent)
+    : QDialog(parent),
+      Model(Session.Image, Session.Tuner, Session.Rz),
+      Sim(Model, Session.Rz),
+      Session_(Session) {
   setObjectName("RvMdl");
   setWindowTitle("Ruvex Model");
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
@@ -263,7 +266,7 @@ void TRvMdl::CreateControls() {
 
 void TRvMdl::ConnectModel() {
   Model.Host = this;
-  CurrentSession().Link().SetSimMeasRecordSource(
+  Session_.Link().SetSimMeasRecordSource(
       [this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
   Events_ = &UnitEvents();
   TUnitEvents& events = *Events_;
@@ -277,7 +280,7 @@ void TRvMdl::DisconnectModel() {
   // Before the members go: nothing reaches the model from here on.
   if (Events_) disconnect(Events_, nullptr, this, nullptr);
   Model.Host = nullptr;
-  CurrentSession().Link().SetSimMeasRecordSource(nullptr);
+  Session_.Link().SetSimMeasRecordSource(nullptr);
 }
 
 std::optional<complex> TRvMdl::UncertaintyTerm(double R, int32_t Avg) {
@@ -288,7 +291,7 @@ std::optional<complex> TRvMdl::UncertaintyTerm(double R, int32_t Avg) {
 // direction; until the input-to-load direction is there a reflection in that
 // direction passes unchanged.
 std::optional<complex> TRvMdl::BilinTransform(const complex& G, double f, bool InputToLoad) {
-  return InputToLoad ? G : RzWinObj().BiTr().TransformLoadToInput(G, f);
+  return InputToLoad ? G : Session_.Rz.BiTr().TransformLoadToInput(G, f);
 }
 
 std::optional<std::string> TRvMdl::GetFreqText() const { return Text(edFre); }
@@ -661,7 +664,7 @@ void TRvMdl::ReadTunerKeysFromAutoSetup() {
   Model.UserMax_mm = -1;
   const std::string text = AutoSetupText ? AutoSetupText() : std::string{};
   ReadTnsText(Model, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  UpdateTunerDerived();
+  UpdateTunerDerived(Session_.Image, Session_.Tuner);
   RhoChartPutWmark();
   TpicRefreshStubs();
   if (TRzTuStpFrm* f = RzTuStpFrm()) {

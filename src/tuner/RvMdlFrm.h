@@ -30,6 +30,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TUpDown;
+class TUnitSession;
 
 // DUT types of the "DUT" page.
 inline constexpr int kDutDefined = 0;
@@ -43,11 +44,12 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
  public:
   // Builds the controls and runs FormCreate (which reads the section "Model"
   // of the automatic setup file when the main form has one open).
-  explicit TRvMdl(QWidget* parent = nullptr);
+  // The model works on Session's tuner image, tuner state and device object.
+  explicit TRvMdl(TUnitSession& Session, QWidget* parent = nullptr);
   ~TRvMdl() override;
 
-  // The model on the global tuner image, tuner state and device object, and
-  // the simulated unit around it.
+  // The model on the session's tuner image, tuner state and device object,
+  // and the simulated unit around it.
   TTunerModel Model;
   TSimUnit Sim;
   std::string MdlResPath;         // kept in the setup file
@@ -143,6 +145,7 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   void showEvent(QShowEvent* event) override;
 
  private:
+  TUnitSession& Session_;
   bool placed_ = false;  // moved to a saved place or placed at its first showing
   void CreateControls();
   void FormCreate();

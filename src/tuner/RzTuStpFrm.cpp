@@ -29,6 +29,7 @@
 #include "device/TunerMemFile.h"
 #include "device/TunerState.h"
 #include "device/UnitLink.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -143,18 +144,18 @@ std::string Mm3(double mm) { return RealToStr3(mm) + " mm"; }
 
 double TravelMmOf(const TTunerImage& im) { return im.MaxStepsUsed() * im.MmPerStepUsed(); }
 
-TCmdResult SendAtp() {
-  TUnitLink* c = RzWinObj().Commands();
+TCmdResult SendAtp(TUnitSession& S) {
+  TUnitLink* c = S.Rz.Commands();
   if (!c) return TCmdResult::Fail;
-  const TTunerState& s = TunerState();
+  const TTunerState& s = S.Tuner;
   return c->SendAutotuneParams(s.AtTarget, s.AtToler, s.AtSkip, s.AtWaitRF != 0, s.AtSmooth,
                                s.AtDelay);
 }
 
-TCmdResult SendTso() {
-  TUnitLink* c = RzWinObj().Commands();
+TCmdResult SendTso(TUnitSession& S) {
+  TUnitLink* c = S.Rz.Commands();
   if (!c) return TCmdResult::Fail;
-  return c->SendTsoCommand(TunerState().AtHyst);
+  return c->SendTsoCommand(S.Tuner.AtHyst);
 }
 
 QRect ScreenRect() {
@@ -201,7 +202,8 @@ std::string HysteresisText(uint8_t Degrees) {
 
 // ---- construction -------------------------------------------------------------------
 
-TRzTuStpFrm::TRzTuStpFrm(QWidget* parent) : QWidget(parent) {
+TRzTuStpFrm::TRzTuStpFrm(TUnitSession& Session, QWidget* parent)
+    : QWidget(parent), Session_(Session) {
   setObjectName("RzTuStpFrm");
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowTitle(kCaption);
@@ -307,7 +309,7 @@ void TRzTuStpFrm::FormCreate() {
   if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
   FillSgAll();
   SizeToPage();
-  if (RzWinObj().IdFail) {
+  if (Session_.Rz.IdFail) {
     sgAuto->setEnabled(false);
     setWindowTitle("System Info: Autotune disabled (ID Error)");
   }
@@ -316,7 +318,7 @@ void TRzTuStpFrm::FormCreate() {
 // ---- grids -------------------------------------------------------------------------------
 
 void TRzTuStpFrm::FillRzDev() {
-  const TFixPar& fp = RzWinObj().FixPar;
+  const TFixPar& fp = Session_.Rz.FixPar;
   FillGrid(sgRzDev, {{"Name", fp.Nickname},
                      {"Model", fp.MdlNme},
                      {"Manufacturer", fp.Manuf},
@@ -329,8 +331,8 @@ void TRzTuStpFrm::FillRzDev() {
 }
 
 void TRzTuStpFrm::FillTuDev() {
-  const TTunerImage& im = TunerImage();
-  const bool coax = RzWinObj().FixPar.IsCoax != 0;
+  const TTunerImage& im = Session_.Image;
+  const bool coax = Session_.Rz.FixPar.IsCoax != 0;
   FillGrid(sgTuDev, {{"Name", im.TuNick()},
                      {"Model", im.TuModel()},
                      {"Manufacturer", im.TuManuf()},
@@ -343,7 +345,7 @@ void TRzTuStpFrm::FillTuDev() {
 }
 
 void TRzTuStpFrm::FillMot() {
-  const TTunerImage& im = TunerImage();
+  const TTunerImage& im = Session_.Image;
   const uint16_t steps = im.MaxStepsUsed();
   const uint16_t inRate = im.InRateUsed();
   // Without a pull-in rate there is no travel time to show.
@@ -358,7 +360,7 @@ void TRzTuStpFrm::FillMot() {
 }
 
 void TRzTuStpFrm::FillAuto() {
-  const TTunerState& s = TunerState();
+  const TTunerState& s = Session_.Tuner;
   const TRvMdl* mdl = RvMdl();
   FillGrid(sgAuto, {{"Target [milliunits]", Fmt("%d", {static_cast<int>(s.AtTarget)})},
                     {"Tolerance [milliunits]", Fmt("%d", {static_cast<int>(s.AtToler)})},
@@ -372,7 +374,7 @@ void TRzTuStpFrm::FillAuto() {
 }
 
 void TRzTuStpFrm::FillSketch() {
-  const TTunerImage& im = TunerImage();
+  const TTunerImage& im = Session_.Image;
   const double ltot = im.Ltot_um();
   lbD1->setText(ToQ(Mm3((ltot - im.StubDist(1)) / 1000.0)));
   lbD2->setText(ToQ(Mm3((ltot - im.StubDist(2)) / 1000.0)));
@@ -392,9 +394,9 @@ void TRzTuStpFrm::FillSgAll() {
 }
 
 void TRzTuStpFrm::UpdateAtParams() {
-  UpdateTunerDerived();
+  UpdateTunerDerived(Session_.Image, Session_.Tuner);
   FillAuto();
-  TpicSetAutotuneButton(TunerState().AtActive != 0);
+  TpicSetAutotuneButton(Session_.Tuner.AtActive != 0);
 }
 
 void TRzTuStpFrm::EnablePageControl(bool Value) { pcTuStp->setEnabled(Value); }
@@ -436,7 +438,7 @@ void TRzTuStpFrm::AtSetInt(const std::string& Prompt, int32_t Lo, int32_t Hi,
   const int32_t v = InputIntInRange(Prompt, old, Lo, Hi);
   if (v != old) {
     Set(v);
-    const TCmdResult r = Tso ? SendTso() : SendAtp();
+    const TCmdResult r = Tso ? SendTso(Session_) : SendAtp(Session_);
     ReportCommandResult(Name, r);
     if (r != TCmdResult::Ok) Set(old);
   }
@@ -444,52 +446,52 @@ void TRzTuStpFrm::AtSetInt(const std::string& Prompt, int32_t Lo, int32_t Hi,
 }
 
 void TRzTuStpFrm::AtSetTarget() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Reflection coefficient target (Mag in milliunits) ", 0, 1000, "Target",
            [&] { return s.AtTarget; }, [&](int32_t v) { s.AtTarget = static_cast<uint16_t>(v); },
            false);
 }
 
 void TRzTuStpFrm::AtSetToler() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Reflection coefficient tolerance (Mag in milliunits) ", 0, 1000, "Tolerance",
            [&] { return s.AtToler; }, [&](int32_t v) { s.AtToler = static_cast<uint16_t>(v); },
            false);
 }
 
 void TRzTuStpFrm::AtSetSkipped() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Number of skipped measurements before new tuning", 0, 255, "Skipped Measurements",
            [&] { return s.AtSkip; }, [&](int32_t v) { s.AtSkip = static_cast<uint8_t>(v); },
            false);
 }
 
 void TRzTuStpFrm::AtSetSmooth() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Smoothing count\r\n(Number of averaged measurements for one tuning step)", 1, 255,
            "Smoothing count", [&] { return s.AtSmooth; },
            [&](int32_t v) { s.AtSmooth = static_cast<uint8_t>(v); }, false);
 }
 
 void TRzTuStpFrm::AtSetDelay() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Tuning delay after microwave power onset.\r\nUnit defined in Tun.cfg.", 0, 31,
            "Tuning delay", [&] { return s.AtDelay; },
            [&](int32_t v) { s.AtDelay = static_cast<uint8_t>(v); }, false);
 }
 
 void TRzTuStpFrm::AtSetHyst() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   AtSetInt("Hysteresis for stubs 1-3 swapping (degrees) ", 0, 255, "Hysteresis",
            [&] { return s.AtHyst; }, [&](int32_t v) { s.AtHyst = static_cast<uint8_t>(v); },
            true);
 }
 
 void TRzTuStpFrm::AtSetWaitForRF() {
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   const uint8_t old = s.AtWaitRF;
   s.AtWaitRF = old ? 0 : 1;
-  const TCmdResult r = SendAtp();
+  const TCmdResult r = SendAtp(Session_);
   ReportCommandResult("Wait for RF", r);
   if (r != TCmdResult::Ok) s.AtWaitRF = old;
   UpdateAtParams();
@@ -507,7 +509,7 @@ void TRzTuStpFrm::AtSetMaxMag() {
 
 void TRzTuStpFrm::AtSetDefaults() {
   if (!AskYesNo("Set autotune parameters to defaults")) return;
-  TTunerState& s = TunerState();
+  TTunerState& s = Session_.Tuner;
   const TTunerState old = s;
   // The autotune block back to its defaults; autotune stays on or off.
   s.AtToler = kDefaults.AtToler;
@@ -516,10 +518,10 @@ void TRzTuStpFrm::AtSetDefaults() {
   s.AtSmooth = kDefaults.AtSmooth;
   s.AtWaitRF = kDefaults.AtWaitRF;
   s.AtTarget = kDefaults.AtTarget;
-  TCmdResult r = SendAtp();
+  TCmdResult r = SendAtp(Session_);
   if (r == TCmdResult::Ok) {
     s.AtHyst = kDefaults.AtHyst;
-    r = SendTso();
+    r = SendTso(Session_);
     // What the unit did not take is shown as it still is there.
     if (r != TCmdResult::Ok) s.AtHyst = old.AtHyst;
   } else {
@@ -555,7 +557,7 @@ void TRzTuStpFrm::sgAutoClick(int Row) {
 
 void TRzTuStpFrm::sgMotClick(int Row) {
   if (IsDeviceBuild()) return;
-  const TTunerImage& im = TunerImage();
+  const TTunerImage& im = Session_.Image;
   if (Row == mrTravel) {
     double mult = 1;
     char suffix = ' ';
@@ -563,7 +565,7 @@ void TRzTuStpFrm::sgMotClick(int Row) {
                                       im.WgB_um() / 1000.0, TravelMmOf(im));
     if (TRvMdl* mdl = RvMdl()) mdl->Model.UserMax_mm = v;
   }
-  UpdateTunerDerived();
+  UpdateTunerDerived(Session_.Image, Session_.Tuner);
   FillMot();
   RhoChartPutWmarkIfVisible();
   TpicRefresh();
@@ -577,26 +579,26 @@ std::string TRzTuStpFrm::UserFolder() const {
 }
 
 // The tuner's full travel, mm.
-double FullTravelMm() { return TunerImage().MaxSteps() * TunerImage().MmPerStep(); }
+double FullTravelMm(const TTunerImage& Im) { return Im.MaxSteps() * Im.MmPerStep(); }
 
 // After a file brought a new tuner description: a usable insertion that was
 // just the old tuner's full travel, or that the new tuner cannot reach,
 // follows the new tuner (a file that sets the usable insertion itself is
 // left alone).
-void FollowNewTravel(double OldUser, double OldFull) {
+void FollowNewTravel(const TTunerImage& Im, double OldUser, double OldFull) {
   TRvMdl* mdl = RvMdl();
   if (!mdl || mdl->Model.UserMax_mm != OldUser || !(OldUser > 0)) return;
-  const double full = FullTravelMm();
+  const double full = FullTravelMm(Im);
   const bool wasFull = std::fabs(OldUser - OldFull) <= 1e-9 * std::max(1.0, OldFull);
   if (wasFull || OldUser > full) mdl->Model.UserMax_mm = -1;
 }
 
 void TRzTuStpFrm::RefreshAfterLoad(bool Derived) {
-  if (Derived) UpdateTunerDerived();
+  if (Derived) UpdateTunerDerived(Session_.Image, Session_.Tuner);
   FillSgAll();
   RhoChartPutWmark();
   TpicRefreshStubs();
-  TpicSetAutotuneButton(TunerState().AtActive != 0);
+  TpicSetAutotuneButton(Session_.Tuner.AtActive != 0);
 }
 
 void TRzTuStpFrm::bLoadMemClick() {
@@ -609,14 +611,14 @@ void TRzTuStpFrm::bLoadMemClick() {
 }
 
 void TRzTuStpFrm::LoadMemFile(const std::string& Path) {
-  const double oldUser = RvMdl() ? RvMdl()->Model.UserMax_mm : -1, oldFull = FullTravelMm();
+  const double oldUser = RvMdl() ? RvMdl()->Model.UserMax_mm : -1, oldFull = FullTravelMm(Session_.Image);
   int version = -1;
-  const int rc = LoadTunerMemFile(Path, TunerImage(), TunerState(), version);
+  const int rc = LoadTunerMemFile(Path, Session_.Image, Session_.Tuner, version);
   if (rc != kMemFileOk) {
     MessageBoxText(ErrorCodeText(rc) + ": " + Path, "", MsgKind::Error, mbOK);
     return;
   }
-  FollowNewTravel(oldUser, oldFull);
+  FollowNewTravel(Session_.Image, oldUser, oldFull);
   RefreshAfterLoad(version == 1 || version == 2);
 }
 
@@ -635,9 +637,9 @@ void TRzTuStpFrm::LoadTnsFile(const std::string& Path) {
   std::vector<uint8_t> data;
   if (f) data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   if (TRvMdl* mdl = RvMdl()) {
-    const double oldUser = mdl->Model.UserMax_mm, oldFull = FullTravelMm();
+    const double oldUser = mdl->Model.UserMax_mm, oldFull = FullTravelMm(Session_.Image);
     ReadTnsText(mdl->Model, data.data(), data.size());
-    FollowNewTravel(oldUser, oldFull);
+    FollowNewTravel(Session_.Image, oldUser, oldFull);
   }
   RefreshAfterLoad(true);
 }

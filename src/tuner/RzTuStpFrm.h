@@ -22,13 +22,16 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+class TUnitSession;
+
 class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindow {
   Q_OBJECT
 
  public:
   // Builds the controls and runs FormCreate (which reads the section from the
-  // main form's automatic setup file when there is one).
-  explicit TRzTuStpFrm(QWidget* parent = nullptr);
+  // main form's automatic setup file when there is one); it shows and sets
+  // the tuner of Session.
+  explicit TRzTuStpFrm(TUnitSession& Session, QWidget* parent = nullptr);
   ~TRzTuStpFrm() override;
 
   // Fills all grids and the sketch labels (the device build: the analyzer
@@ -108,6 +111,7 @@ class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindo
   void showEvent(QShowEvent* event) override;
 
  private:
+  TUnitSession& Session_;
   bool placed_ = false;  // moved to a saved place or placed at its first showing
   void CreateControls();
   void FormCreate();

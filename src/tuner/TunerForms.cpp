@@ -5,16 +5,17 @@
 #include "tuner/RvMdlFrm.h"
 #include "tuner/RzTuStpFrm.h"
 
-void RegisterTunerForms() {
+void RegisterTunerForms(TUnitSession& Session) {
   TFormRegistry& forms = Forms();
-  if (IsSimBuild()) forms.SetFactory(TFormId::RvMdl, [] { return new TRvMdl(); });
-  forms.SetFactory(TFormId::RzTuStpFrm, [] { return new TRzTuStpFrm(); });
+  TUnitSession* s = &Session;
+  if (IsSimBuild()) forms.SetFactory(TFormId::RvMdl, [s] { return new TRvMdl(*s); });
+  forms.SetFactory(TFormId::RzTuStpFrm, [s] { return new TRzTuStpFrm(*s); });
 }
 
-TRzTuStpFrm* CreateRzTuStpFrm() {
+TRzTuStpFrm* CreateRzTuStpFrm(TUnitSession& Session) {
   TFormRegistry& forms = Forms();
   if (auto* f = forms.As<TRzTuStpFrm>(TFormId::RzTuStpFrm)) return f;
-  auto* f = new TRzTuStpFrm();
+  auto* f = new TRzTuStpFrm(Session);
   forms.Set(TFormId::RzTuStpFrm, f);
   return f;
 }

@@ -46,7 +46,6 @@ uint16_t U16Of(int32_t V) { return static_cast<uint16_t>(ClampInt(0, V, 65535));
 
 // ---- construction --------------------------------------------------------------
 
-TTunerModel::TTunerModel() : TTunerModel(TunerImage(), TunerState(), RzWinObj()) {}
 
 TTunerModel::TTunerModel(TTunerImage& Img, TTunerState& State, TRzWin& Dev)
     : Img_(Img), State_(State), Dev_(Dev) {}

@@ -67,7 +67,6 @@ class ITunerModelHost {
 
 class TTunerModel {
  public:
-  TTunerModel();
   TTunerModel(TTunerImage& Img, TTunerState& State, TRzWin& Dev);
 
   // ---- fields of the model window --------------------------------------------

@@ -27,7 +27,7 @@ TEST(RvSimStart, NewUserMeasuresFromTheModel) {
   ResetTunerGlobals();
   TFormRegistry& forms = Forms();
   forms.ClearFactories();
-  RegisterTunerForms();
+  RegisterTunerForms(CurrentSession());
   auto* main = new TForm1();
   forms.Set(TFormId::Form1, main);
   forms.CreateForms();
@@ -66,7 +66,7 @@ TEST(RvSimStart, RunFillsTheSweepFromTheModel) {
   ResetTunerGlobals();
   TFormRegistry& forms = Forms();
   forms.ClearFactories();
-  RegisterTunerForms();
+  RegisterTunerForms(CurrentSession());
   auto* main = new TForm1();
   forms.Set(TFormId::Form1, main);
   forms.CreateForms();

@@ -20,6 +20,7 @@
 #include "device/CommandLayer.h"
 #include "forms/Forms.h"
 #include "device/TunerMemFile.h"
+#include "device/UnitSession.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
@@ -53,7 +54,7 @@ class MdlFx : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTunerGlobals();
-    mdl = std::make_unique<TRvMdl>();
+    mdl = std::make_unique<TRvMdl>(CurrentSession());
     mdl->Sim.Random = [] { return 0.5; };
   }
   void TearDown() override {
@@ -255,7 +256,7 @@ TEST_F(MdlFx, ModelSectionRoundTrip) {
 
   // A fresh start: start-up tuner, another window reading the section.
   ResetTunerGlobals();
-  TRvMdl r;
+  TRvMdl r(CurrentSession());
   r.AutoSetupText = [&] { return ini.ToText(); };
   r.ReadStp(ini);
   EXPECT_EQ(r.DutType(), kDutAnimated);
@@ -316,7 +317,7 @@ TEST_F(MdlFx, WrittenSectionIsATunerDescription) {
   mdl->WriteStp(ini);
   ResetTunerGlobals();
   const std::string text = ini.ToText();
-  TTunerModel other;
+  TTunerModel other{TunerImage(), TunerState(), RzWinObj()};
   ReadTnsText(other, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   EXPECT_EQ(TunerImage().TuModel(), "XY12");
   EXPECT_EQ(TunerImage().StubDist(2), 170000);
@@ -328,22 +329,22 @@ TEST(TunerForms, RegistryCreatesTheModelInTheSimulationBuildOnly) {
   ResetTunerGlobals();
   TFormRegistry& forms = Forms();
   forms.ClearFactories();
-  RegisterTunerForms();
+  RegisterTunerForms(CurrentSession());
   EXPECT_TRUE(forms.HasFactory(TFormId::RvMdl));
   EXPECT_TRUE(forms.HasFactory(TFormId::RzTuStpFrm));
   forms.CreateForms();
   ASSERT_NE(forms.As<TRvMdl>(TFormId::RvMdl), nullptr);
   EXPECT_EQ(forms.Get(TFormId::RzTuStpFrm), nullptr);  // the unit start-up creates it
-  TRzTuStpFrm* f = CreateRzTuStpFrm();
+  TRzTuStpFrm* f = CreateRzTuStpFrm(CurrentSession());
   EXPECT_EQ(forms.Get(TFormId::RzTuStpFrm), f);
-  EXPECT_EQ(CreateRzTuStpFrm(), f);
+  EXPECT_EQ(CreateRzTuStpFrm(CurrentSession()), f);
   forms.FreeAll();
   EXPECT_EQ(RvMdl(), nullptr);
   EXPECT_FALSE(CurrentSession().Link().ReadMeasRecordFlag(1000));  // no model, no records
 
   forms.ClearFactories();
   SetBuildKind(BuildKind::Device);
-  RegisterTunerForms();
+  RegisterTunerForms(CurrentSession());
   EXPECT_FALSE(forms.HasFactory(TFormId::RvMdl));
   EXPECT_TRUE(forms.HasFactory(TFormId::RzTuStpFrm));
   forms.ClearFactories();

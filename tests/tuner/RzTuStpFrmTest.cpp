@@ -16,6 +16,7 @@
 #include "forms/Forms.h"
 #include "device/TunerMemFile.h"
 #include "device/UnitEvents.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -73,9 +74,9 @@ class TuStpFx : public ::testing::Test {
   void SetUp() override {
     ResetTunerGlobals();
     // As at start-up: the model's derived data, then the window.
-    mdl = std::make_unique<TRvMdl>();
-    UpdateTunerDerived();
-    frm = std::make_unique<TRzTuStpFrm>();
+    mdl = std::make_unique<TRvMdl>(CurrentSession());
+    UpdateTunerDerived(TunerImage(), TunerState());
+    frm = std::make_unique<TRzTuStpFrm>(CurrentSession());
   }
   void TearDown() override {
     frm.reset();
@@ -147,7 +148,7 @@ TEST(TuStpTexts, WaveguideAndHysteresis) {
 
 TEST_F(TuStpFx, IdentityErrorDisablesTheAutotuneGrid) {
   RzWinObj().IdFail = true;
-  TRzTuStpFrm f;
+  TRzTuStpFrm f(CurrentSession());
   EXPECT_EQ(FromQ(f.windowTitle()), "System Info: Autotune disabled (ID Error)");
   EXPECT_FALSE(f.sgAuto->isEnabled());
 }
@@ -156,7 +157,7 @@ TEST_F(TuStpFx, DeviceBuildShowsTheAnalyzerOnly) {
   frm.reset();
   mdl.reset();
   SetBuildKind(BuildKind::Device);
-  TRzTuStpFrm f;
+  TRzTuStpFrm f(CurrentSession());
   EXPECT_EQ(VisibleTabs(f.pcTuStp), (std::vector<std::string>{"Ruvex"}));
   EXPECT_EQ(f.pcTuStp->currentWidget(), f.tsRuv);
   EXPECT_TRUE(f.bLoadMem->isHidden());
@@ -457,7 +458,7 @@ TEST_F(TuStpFx, SectionRoundTrip) {
   frm->show();
   frm->WriteStp(ini);
   EXPECT_EQ(ini.ReadString("TuStpFrm", "Visible", ""), "1");
-  TRzTuStpFrm other;
+  TRzTuStpFrm other(CurrentSession());
   other.ReadStp(ini);
   EXPECT_EQ(other.pos(), QPoint(120, 80));
   EXPECT_TRUE(other.isVisible());

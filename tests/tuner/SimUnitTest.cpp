@@ -11,6 +11,7 @@
 #include "device/CommandLayer.h"
 #include "device/MeasRecordEncode.h"
 #include "device/TunerMemFile.h"
+#include "device/UnitSession.h"
 #include "shared/Complex.h"
 #include "tuner/TunerModel.h"
 #include "tuner/TunerTestUtil.h"
@@ -55,7 +56,7 @@ class SimFx : public ::testing::Test {
     return r;
   }
 
-  TTunerModel mdl;  // on the globals
+  TTunerModel mdl{TunerImage(), TunerState(), RzWinObj()};  // on the current session
   TSimUnit sim{mdl, RzWinObj()};
   std::deque<double> randoms;
   std::vector<int32_t> delays;
@@ -299,7 +300,7 @@ TEST(SimAnimation, MagnitudeRunsUpAndBackOrRestarts) {
 
 TEST(SimAnimation, SettingsAndDwell) {
   ResetTunerGlobals();
-  TTunerModel mdl;
+  TTunerModel mdl{TunerImage(), TunerState(), RzWinObj()};
   TSimUnit sim(mdl, RzWinObj());
   TAnimSettings s;
   s.MagC = 20;
@@ -340,7 +341,7 @@ TEST(SimAnimation, SettingsAndDwell) {
 
 TEST(SimDefinedMagnitude, FormatsAndBadTexts) {
   ResetTunerGlobals();
-  TTunerModel mdl;
+  TTunerModel mdl{TunerImage(), TunerState(), RzWinObj()};
   TSimUnit sim(mdl, RzWinObj());
   struct Case {
     int fmt;
