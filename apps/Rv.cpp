@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   SetBuildKind(BuildKind::Device);
   // The unit's session: made once, here, and handed to the windows.
   TUnitSession session;
-  InstallDisplayWindows();
+  InstallDisplayWindows(session);
   RegisterTunerForms(session);
   return RunControlProgram(argc, argv, session);
 }

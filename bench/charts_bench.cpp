@@ -32,6 +32,7 @@
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
+#include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 
 namespace {
@@ -214,7 +215,7 @@ struct Displays {
 
   Displays(std::initializer_list<TDispInterv> kinds, int points) {
     SetBuildKind(BuildKind::Simulation);
-    InstallDisplayWindows();
+    InstallDisplayWindows(CurrentSession());
     main = std::make_unique<TForm1>();
     main->show();
     for (TDispInterv k : kinds) {

@@ -8,6 +8,7 @@
 #include "charts/Gdispl.h"
 #include "device/RzWin.h"
 #include "device/Sweeps.h"
+#include "device/UnitSession.h"
 #include "forms/Forms.h"
 
 // ---- the fill ----------------------------------------------------------------------------
@@ -31,10 +32,10 @@ bool AppendMeas(TGDisplForm& Frm, const THresults& Res, int32_t i) {
 
 // A stored record decoded without touching the live tuner state; a rejected
 // record gives results without device data.
-THresults DecodeStored(const TOneSweep& Data, int32_t i) {
+THresults DecodeStored(const TGDisplForm& Frm, const TOneSweep& Data, int32_t i) {
   THresults res;
-  if (i >= 0 && static_cast<size_t>(i) < Data.Swp.size())
-    RzWinObj().DekodMerData(Data.Swp[static_cast<size_t>(i)], res, false);
+  if (Frm.Device && i >= 0 && static_cast<size_t>(i) < Data.Swp.size())
+    Frm.Device->DekodMerData(Data.Swp[static_cast<size_t>(i)], res, false);
   return res;
 }
 
@@ -50,21 +51,22 @@ void FillTracesAll(TGDisplForm& Frm, TOneSweep* Data) {
   tr.Vyprazdni();
   if (Data) {
     const int32_t n = StoredCount(*Data);
-    for (int32_t i = 0; i < n; ++i) AppendMeas(Frm, DecodeStored(*Data, i), i);
+    for (int32_t i = 0; i < n; ++i) AppendMeas(Frm, DecodeStored(Frm, *Data, i), i);
   }
   tr.Postup = 0;
 }
 
 bool FillTracesOne(TGDisplForm& Frm, TOneSweep& Data, int32_t i) {
   if (!Frm.Dspl || i < 0 || i >= StoredCount(Data)) return false;
-  return AppendMeas(Frm, DecodeStored(Data, i), i);
+  return AppendMeas(Frm, DecodeStored(Frm, Data, i), i);
 }
 
-void RegisterDisplay(TGDisplForm& Frm) {
+void RegisterDisplay(TGDisplForm& Frm, TRzWin& Rz) {
   Frm.AssignConvAllProc(FillTracesAll);
-  Frm.AssignData(&RzWinObj().LastSwp());
+  Frm.AssignDevice(&Rz);
+  Frm.AssignData(&Rz.LastSwp());
   Frm.ConvertAll(Frm, Frm.SrcData);
-  Frm.AssignBilinActive([] { return RzWinObj().BiTr().GetActive(); });
+  Frm.AssignBilinActive([&Rz] { return Rz.BiTr().GetActive(); });
   Frm.SetCaption();
   Frm.Dspl->Grf->RepaintPanel();
 }
@@ -118,7 +120,8 @@ void TDisplayWindows::CloseAll(IMainWindow& Main) {
 
 // ---- the main form's side ------------------------------------------------------------------
 
-QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string& Section) {
+QWidget* CreateDisplayWindow(IMainWindow& Main, TRzWin& Rz, IniFile* Ini,
+                             const std::string& Section) {
   SetDisplSets(Main.OfferedDisplays(), Main.OfferedXaxes());
   if (!Ini) {
     // A new window starts with the settings of the active one.
@@ -138,7 +141,7 @@ QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string&
   // whatever a setup file or a tiling asks.
   sub->setMinimumSize(w->minimumSize() + (sub->size() - w->size()));
   if (Ini) w->ReadStp(*Ini, Section);
-  RegisterDisplay(*w);
+  RegisterDisplay(*w, Rz);
   return w;
 }
 
@@ -147,14 +150,16 @@ namespace {
 class TDisplayMaker : public IDisplayMaker {
  public:
   QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) override {
-    return CreateDisplayWindow(Main, Ini, Section);
+    return CreateDisplayWindow(Main, Session->Rz, Ini, Section);
   }
+  TUnitSession* Session = nullptr;
 };
 
 }  // namespace
 
-void InstallDisplayWindows() {
+void InstallDisplayWindows(TUnitSession& Session) {
   static TDisplayMaker maker;
+  maker.Session = &Session;
   Forms().SetLink<IDisplayMaker>(&maker);
   // The main form's creation makes the first new window a Mag chart.
   LastDisplKind() = TDispKind::Mag;

@@ -16,6 +16,8 @@
 class IniFile;
 class QWidget;
 class TGDisplForm;
+class TRzWin;
+class TUnitSession;
 class TOneSweep;
 class TDispl;
 struct THresults;
@@ -33,9 +35,9 @@ void FillTracesAll(TGDisplForm& Frm, TOneSweep* Data);
 // Record i of the sweep appended to the traces; false when it carries no
 // device data.
 bool FillTracesOne(TGDisplForm& Frm, TOneSweep& Data, int32_t i);
-// Ties a window to the device object: its fill, its data (the last sweep),
-// one fill, the transform query and its caption.
-void RegisterDisplay(TGDisplForm& Frm);
+// Ties a window to the device object Rz: its fill, its decoder, its data (the
+// last sweep), one fill, the transform query and its caption.
+void RegisterDisplay(TGDisplForm& Frm, TRzWin& Rz);
 
 // ---- every open window ---------------------------------------------------------------------
 //
@@ -60,12 +62,15 @@ struct TDisplayWindows {
 // Creates a display window as an MDI child of the main form. With Ini it
 // reads Section; without, it is a new window: the active window's settings
 // are copied into the global depot first and its kind taken (with no window
-// open the default trace looks are created again). The window is registered.
-QWidget* CreateDisplayWindow(IMainWindow& Main, IniFile* Ini, const std::string& Section);
+// open the default trace looks are created again). The window is registered
+// with Rz.
+QWidget* CreateDisplayWindow(IMainWindow& Main, TRzWin& Rz, IniFile* Ini,
+                             const std::string& Section);
 
 // Registers the maker of display windows (IDisplayMaker) in the form
-// registry. Called once at start-up, before the main form is created.
-void InstallDisplayWindows();
+// registry; its windows show Session's device object. Called once at start-up,
+// before the main form is created.
+void InstallDisplayWindows(TUnitSession& Session);
 
 // ---- dialogs the display window opens -----------------------------------------------------------
 //

@@ -38,6 +38,7 @@ class QTimer;
 class QToolButton;
 class TGDisplForm;
 class TOneSweep;
+class TRzWin;
 
 using TConvAllProc = std::function<void(TGDisplForm& Frm, TOneSweep* Data)>;
 using TBilinActiveFunc = std::function<bool()>;
@@ -165,6 +166,9 @@ class TGDisplForm : public QWidget, public IDisplayWindow {
   TTracesAtrib FrmAtr;
   bool PersistBuf = false;
   TOneSweep* SrcData = nullptr;
+  // The device object that decodes the stored records (none: nothing is
+  // decoded).
+  TRzWin* Device = nullptr;
   bool IsRflDisplay = false;
   bool AtribRewriteEnabled = false;
   bool CaptAtribRewriteEnabled = false;
@@ -180,6 +184,7 @@ class TGDisplForm : public QWidget, public IDisplayWindow {
   // ---- interface
   void AssignConvAllProc(TConvAllProc p) { ConvertAll = std::move(p); }
   void AssignData(TOneSweep* Data) { SrcData = Data; }
+  void AssignDevice(TRzWin* Rz) { Device = Rz; }
   void AssignBilinActive(TBilinActiveFunc f) { BilinActive = std::move(f); }
   void PutTrace();
   void SetCaption();

@@ -205,6 +205,7 @@ TEST_F(GDisplFormTest, FillConvertsTheSweepForEachKind) {
   };
   auto w = Window(K::Mag);
   w->AssignConvAllProc(FillTracesAll);
+  w->AssignDevice(&RzWinObj());
   w->AssignData(&sweep);
   for (const Case& c : cases) {
     w->SelectKind(c.kind);
@@ -238,6 +239,7 @@ TEST_F(GDisplFormTest, UnitChangeScalesSpanValuesAndLimit) {
   const double mag = std::hypot(ReflToWord(0.3), ReflToWord(0.4)) / 4096.0;
   auto w = Window(K::Mag);
   w->AssignConvAllProc(FillTracesAll);
+  w->AssignDevice(&RzWinObj());
   w->AssignData(&sweep);
   FillTracesAll(*w, &sweep);
 

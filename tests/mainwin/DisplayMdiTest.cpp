@@ -11,6 +11,7 @@
 
 #include "charts/DisplayTestUtil.h"
 #include "common/TempHome.h"
+#include "device/UnitSession.h"
 #include "mainwin/MainForm.h"
 #include "shared/Numeric.h"
 
@@ -20,7 +21,7 @@ using ::testing::ElementsAre;
 
 class DisplayMdiTest : public DisplayTest {
  protected:
-  DisplayMdiTest() { InstallDisplayWindows(); }
+  DisplayMdiTest() { InstallDisplayWindows(CurrentSession()); }
   ~DisplayMdiTest() override { Forms().SetLink<IDisplayMaker>(nullptr); }
 
   static std::vector<TDispInterv> Kinds(TForm1& f) {
