@@ -138,6 +138,14 @@ class ISamplingSetupDialog {
   virtual void ReadStp(IniFile& Ini) = 0;
 };
 
+// The measurement setup window (TMstpForm): takes the device object's
+// current values into its fields.
+class IMeasSetupWindow {
+ public:
+  virtual ~IMeasSetupWindow() = default;
+  virtual void PrevezmiNapln() = 0;
+};
+
 // The main form (TForm1) as the windows see it.
 class IMainWindow {
  public:

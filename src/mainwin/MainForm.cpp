@@ -231,6 +231,9 @@ void TForm1::CreateControls() {
   pbSamples_->setObjectName("pbSamples");
   pbSamples_->setVisible(false);
   sb->addPermanentWidget(pbSamples_);
+
+  ruvex->addSeparator();
+  CreateValueRows(ruvex);
 }
 
 void TForm1::FormCreate() {

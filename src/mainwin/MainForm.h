@@ -123,6 +123,35 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void miTunerClick();
   void miAtActiveClick();
 
+  // ---- value commands and the signal tool bar (MainFormValues.cpp) ----
+  // Adds the device menu's value rows and connects them and the signal
+  // tool bar's buttons.
+  void CreateValueRows(QMenu* Ruvex);
+  void miRuvexClick();
+  void miLineFreClick();
+  void miPeriodsClick();
+  void miTsamplClick();
+  void miTmaxClick();
+  void miSamplesClick();
+  void miTrgLvlClick();
+  void miAccLvlClick();
+  void miCntTimeClick();
+  void miCntOnClick();
+  void Ftoler1Click();
+  void miFsubstClick();
+  void sbFsmplClick();
+  void miPreTrgClick();
+  void miFreeRunClick();
+  void miPtsPerSweepClick();
+  void PlaneExt1Click();
+  void sbWaveformClick(int Tag);  // sbCW, sbRect, sbPuls by tag 0..2
+  void sbFreqOnlyClick();
+  void miSendSamplesItemClick(int Tag);  // 0 off, 1 continuous, 2 single shot
+  void sbSamplClick();
+  void miSendSamplesClick();
+  // The measurement setup window takes the new values when it is visible.
+  void RefreshMeasSetupWindow();
+
   // ---- live values for other programs (MainFormDde.cpp) ----
   void miCommunClick();
   void miDdeOnClick();
