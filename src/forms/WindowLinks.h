@@ -90,10 +90,15 @@ class ILogWindow {
   virtual char DecimalSeparator() const { return '.'; }
 };
 
+// The autotune parameters the tuner setup window asks and sends.
+enum class TAtParam { Target, Toler, Skip, Smooth, WaitRF, Delay, Hyst, Defaults };
+
 // The tuner setup window (TRzTuStpFrm).
 class ITunerSetupWindow {
  public:
   virtual ~ITunerSetupWindow() = default;
+  // Asks one autotune parameter (or sets the defaults) and sends it.
+  virtual void AtSetParam(TAtParam Param) = 0;
   // Takes the autotune parameters of the tuner state.
   virtual void UpdateAtParams() = 0;
   // Its page control.
@@ -114,6 +119,8 @@ class ITunerPicture {
   virtual void RefreshPicture() = 0;
   // Sets its autotune button down or up.
   virtual void SetAutotuneButton(bool Down) = 0;
+  // Sets its scenario button down or up (the scenario window's visibility).
+  virtual void SetScenarioButton(bool Down) { (void)Down; }
 };
 
 // The rho chart (TRhoChart, simulation build). It also hears UnitEvents:

@@ -145,13 +145,7 @@ void TForm1::CreateControls() {
   connect(susp, &QAction::triggered, this, [this](bool on) { SuspOnLow = on; });
   connect(more, &QMenu::aboutToShow, this, [this] { More1Click(); });
 
-  QMenu* tuner = submenu(nullptr, "miTuner", "T&uner");
-  connect(item(tuner, "miAutoT", "&Autotune  (OFF)"), &QAction::triggered, this,
-          [this] { miAtActiveClick(); });
-  connect(item(tuner, "miAtActive", "&Active"), &QAction::triggered, this,
-          [this] { miAtActiveClick(); });
-  connect(tuner, &QMenu::aboutToShow, this, [this] { miTunerClick(); });
-  item(tuner, "miMrefresh", "&Motors Refresh");
+  BuildTunerMenu(submenu(nullptr, "miTuner", "T&uner"));
 
   QMenu* view = submenu(nullptr, "View2", "&View");
   QAction* sysInfo = item(view, "miSysInfo", "&System Info");
@@ -205,7 +199,7 @@ void TForm1::CreateControls() {
   connect(button(tb1, "sbNewDisp", "New Display"), &QAction::triggered, this,
           [this] { miNewDispClick(); });
   button(tb1, "sbReinst", "Reinstall");
-  button(tb1, "sbTun", "Tuner");
+  connect(button(tb1, "sbTun", "Tuner"), &QAction::triggered, this, [this] { miTuViewClick(); });
   QToolBar* sig = toolBar("tbSignl", "Signal");
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
            {"sbCW", "CW"}, {"sbRect", "Rect"}, {"sbPuls", "Puls"}, {"sbSampl", "Samples"},

@@ -120,8 +120,16 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void miSysInfoClick();
   void Model1Click();
   void View2Click();
+
+  // ---- the tuner menu (MainFormTuner.cpp) ----
+  void BuildTunerMenu(QMenu* Tuner);
   void miTunerClick();
   void miAtActiveClick();
+  void miTuViewClick();
+  void miHomeClick();
+  void miReadClick();
+  void miScenarioClick();
+  void miMrefreshClick();
 
   // ---- value commands and the signal tool bar (MainFormValues.cpp) ----
   // Adds the device menu's value rows and connects them and the signal

@@ -107,34 +107,3 @@ void TForm1::View2Click() {
   if (QAction* a = Action("miSysInfo")) a->setChecked(FormVisible(TFormId::RzTuStpFrm));
 }
 
-void TForm1::miTunerClick() {
-  if (NoOpInThisBuild("miTunerClick")) return;
-  const bool on = Session_.Tuner.AtActive != 0;
-  if (QAction* a = Action("miAutoT")) {
-    a->setCheckable(true);
-    a->setChecked(on);
-    a->setText(on ? "&Autotune  (ON)" : "&Autotune  (OFF)");
-  }
-  if (QAction* a = Action("miAtActive")) {
-    a->setCheckable(true);
-    a->setChecked(on);
-    a->setText(on ? "&Active  (YES)" : "&Active  (NO)");
-  }
-}
-
-void TForm1::miAtActiveClick() {
-  if (NoOpInThisBuild("miAtActiveClick")) return;
-  const std::string name = "Autotune ON/OFF";
-  TUnitLink& link = Session_.Link();
-  if (link.CommandDisabled(kCodeAutotune)) {
-    ReportCommandResult(name, TCmdResult::Disabled);
-    return;
-  }
-  TTunerState& ts = Session_.Tuner;
-  const bool on = ts.AtActive == 0;
-  const TCmdResult r = link.SendAutotuneOnOff(on);
-  if (r == TCmdResult::Ok) ts.AtActive = on ? 1 : 0;
-  if (ITunerSetupWindow* t = FormAs<ITunerSetupWindow>(TFormId::RzTuStpFrm)) t->UpdateAtParams();
-  miTunerClick();
-  ReportCommandResult(name, r);
-}

@@ -507,6 +507,19 @@ void TRzTuStpFrm::AtSetMaxMag() {
   if (v != old) UpdateAtParams();
 }
 
+void TRzTuStpFrm::AtSetParam(TAtParam Param) {
+  switch (Param) {
+    case TAtParam::Target: AtSetTarget(); break;
+    case TAtParam::Toler: AtSetToler(); break;
+    case TAtParam::Skip: AtSetSkipped(); break;
+    case TAtParam::Smooth: AtSetSmooth(); break;
+    case TAtParam::WaitRF: AtSetWaitForRF(); break;
+    case TAtParam::Delay: AtSetDelay(); break;
+    case TAtParam::Hyst: AtSetHyst(); break;
+    case TAtParam::Defaults: AtSetDefaults(); break;
+  }
+}
+
 void TRzTuStpFrm::AtSetDefaults() {
   if (!AskYesNo("Set autotune parameters to defaults")) return;
   TTunerState& s = Session_.Tuner;

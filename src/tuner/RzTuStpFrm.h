@@ -58,6 +58,7 @@ class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindo
   void AtSetHyst();
   void AtSetMaxMag();
   void AtSetDefaults();
+  void AtSetParam(TAtParam Param) override;
 
   // "Load &Mem" and "&Load Tns": the open dialog, then the load.
   void bLoadMemClick();

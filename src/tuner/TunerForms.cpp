@@ -4,12 +4,14 @@
 #include "platform/BuildKind.h"
 #include "tuner/RvMdlFrm.h"
 #include "tuner/RzTuStpFrm.h"
+#include "tuner/Tpic.h"
 
 void RegisterTunerForms(TUnitSession& Session) {
   TFormRegistry& forms = Forms();
   TUnitSession* s = &Session;
   if (IsSimBuild()) forms.SetFactory(TFormId::RvMdl, [s] { return new TRvMdl(*s); });
   forms.SetFactory(TFormId::RzTuStpFrm, [s] { return new TRzTuStpFrm(*s); });
+  if (IsSimBuild()) forms.SetFactory(TFormId::Tpic, [s] { return new TTpic(*s); });
 }
 
 TRzTuStpFrm* CreateRzTuStpFrm(TUnitSession& Session) {
