@@ -216,7 +216,7 @@ struct Displays {
   Displays(std::initializer_list<TDispInterv> kinds, int points) {
     SetBuildKind(BuildKind::Simulation);
     InstallDisplayWindows(CurrentSession());
-    main = std::make_unique<TForm1>();
+    main = std::make_unique<TForm1>(CurrentSession());
     main->show();
     for (TDispInterv k : kinds) {
       auto* w = static_cast<TGDisplForm*>(LinkAs<IDisplayMaker>()->CreateDisplay(*main, nullptr, ""));

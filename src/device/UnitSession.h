@@ -47,8 +47,9 @@ class TUnitSession {
   TUnitLink* link_ = nullptr;
 };
 
-// The session that code not yet handed one reaches: the one made current, or
-// else one made on first use.
+// The session made current by the program block (or a test), else one made on
+// first use. The program's code is handed its session; this is for the
+// program block and for tests.
 TUnitSession& CurrentSession();
 // Makes Session the current one (nullptr: none); returns the previous.
 TUnitSession* SetCurrentSession(TUnitSession* Session);

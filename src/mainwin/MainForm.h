@@ -43,11 +43,9 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // and saves the serial port setup when the program closes.
   enum class TStartup { FormOnly, WithUnit };
 
-  // Builds the controls and runs FormCreate, working with Session (the
-  // current session without one).
+  // Builds the controls and runs FormCreate, working with Session.
   explicit TForm1(TUnitSession& Session, QWidget* parent = nullptr,
                   TStartup Startup = TStartup::FormOnly);
-  explicit TForm1(QWidget* parent = nullptr, TStartup Startup = TStartup::FormOnly);
   ~TForm1() override;
 
   // Path := user folder + Name.

@@ -155,8 +155,6 @@ void TForm1::SetSweepHost(ISweepHost* host) {
 }
 
 // (Here, where the loop's host is a complete type.)
-TForm1::TForm1(QWidget* parent, TStartup Startup) : TForm1(CurrentSession(), parent, Startup) {}
-
 TForm1::TForm1(TUnitSession& Session, QWidget* parent, TStartup Startup)
     : QMainWindow(parent), Session_(Session), Startup_(Startup) {
   setObjectName("Form1");

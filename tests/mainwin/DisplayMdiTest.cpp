@@ -34,7 +34,7 @@ class DisplayMdiTest : public DisplayTest {
 };
 
 TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   f.show();
   IniFile ini(TempIni("mdi.ini"));
   ini.LoadFromText(
@@ -107,7 +107,7 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
 }
 
 TEST_F(DisplayMdiTest, OneDefaultWindowWithoutSections) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   IniFile ini(TempIni("empty.ini"));
   f.LoadDisplStp(ini);
   ASSERT_THAT(Kinds(f), ElementsAre(K::Mag));

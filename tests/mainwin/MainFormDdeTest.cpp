@@ -43,7 +43,7 @@ class MainFormDdeTest : public SimLoopFormTest {
 }  // namespace
 
 TEST_F(MainFormDdeTest, CommunMenuCaptionsFollowTheSettings) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   const auto port = SerialPort.PortNum;
   SerialPort.PortNum = 2;
   f.miCommunClick();
@@ -118,7 +118,7 @@ TEST_F(MainFormDdeTest, TheLoopPublishesEachRecordToEveryAdviseLink) {
   CurrentSession().Link().SetSimMeasRecordSource(
       [&](int, TMerObjekt& m) { m = CwRecord(pinc++ % 1000 + 1); });
   RzWinObj().LastSwp().SetNwanted(1000000);
-  auto f = std::make_unique<TForm1>();
+  auto f = std::make_unique<TForm1>(CurrentSession());
   const std::string path = f->DdeSocketPath();
   ASSERT_EQ(path, home_.Runtime() + "Orvela/dde/" + TForm1::DdeServiceName() + ".RuvexDdeTopic");
   DdePeer reader, stuck, requester;

@@ -29,7 +29,7 @@ class MainFormLoopTest : public SimLoopFormTest {};
 TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
   for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
     SetBuildKind(b);
-    TForm1 f;
+    TForm1 f(CurrentSession());
     const bool sim = b == BuildKind::Simulation;
     if (!sim) f.Action("miTuner")->setEnabled(false);  // as the start-up leaves it
     f.EnableMainMenus(false);
@@ -67,7 +67,7 @@ TEST_F(MainFormLoopTest, EnableListsKeepRunStopAndFinishUsable) {
 TEST_F(MainFormLoopTest, RunAndPauseThroughTheForm) {
   CurrentSession().Link().SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
   int simStarts = 0;
-  TForm1 f;
+  TForm1 f(CurrentSession());
   QObject::connect(&UnitEvents(), &TUnitEvents::SweepStarted, &f, [&] { ++simStarts; });
   RzWinObj().LastSwp().SetNwanted(50);
   bool sawRunning = false;
@@ -95,7 +95,7 @@ TEST_F(MainFormLoopTest, RunAndPauseThroughTheForm) {
 
 TEST_F(MainFormLoopTest, DeviceBuildRefusesToStartWithAnIdentityError) {
   SetBuildKind(BuildKind::Device);
-  TForm1 f;
+  TForm1 f(CurrentSession());
   RzWinObj().IdFail = true;
   f.ToolBar("tbSignl")->setEnabled(false);  // as the start-up leaves it
   dlg_.QueueMessage(mrOk);
@@ -158,7 +158,7 @@ TEST_F(MainFormLoopTest, ClosingWhileTheLoopRunsAsksThenEndsTheLoopAndCloses) {
   for (const Row& r : {Row{mrYes, true}, Row{mrAbort, true}, Row{mrNo, false}}) {
     SCOPED_TRACE(r.answer);
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.show();
     RzWinObj().LastSwp().SetNwanted(1000);
     ClosingHost host(f);

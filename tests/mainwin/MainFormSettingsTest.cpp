@@ -14,6 +14,7 @@
 #include "device/RzWin.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
+#include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
@@ -54,7 +55,7 @@ class MainFormSettingsTest : public TempHomeTest {
 }  // namespace
 
 TEST_F(MainFormSettingsTest, MissingFileGivesTheDefaults) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   EXPECT_EQ(f.BkgColor, 0xA3F3AD);
   EXPECT_EQ(f.Color(), 0xA3F3AD);
   EXPECT_EQ(f.UserStpPath, SettingsDir() + "1.stp");
@@ -66,7 +67,7 @@ TEST_F(MainFormSettingsTest, MissingFileGivesTheDefaults) {
 }
 
 TEST_F(MainFormSettingsTest, ReadValuesAreLimited) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   IniFile ini(SettingsDir() + "x.stp");
   ini.LoadFromText(
       "[RuvexForm]\r\nDdeWait_ms=20000\r\nPreTrig=-5\r\nWidth=100\r\nHeight=10\r\n"
@@ -93,7 +94,7 @@ TEST_F(MainFormSettingsTest, ReadValuesAreLimited) {
 }
 
 TEST_F(MainFormSettingsTest, WritingKeepsOnlyTheUnitsDeviceSections) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   IniFile ini(SettingsDir() + "x.stp");
   ini.LoadFromText(
       "[RzTuStp1]\r\nOld=1\r\n[RzTuStp2]\r\nOld=1\r\n[LogForm]\r\nOld=1\r\n[DForm_7]\r\nOld=1\r\n");
@@ -112,7 +113,7 @@ TEST_F(MainFormSettingsTest, WritingKeepsOnlyTheUnitsDeviceSections) {
 }
 
 TEST_F(MainFormSettingsTest, TheMainSectionKeepsItsKeyOrder) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   f.RzSearchCount = 2;
   IniFile ini(SettingsDir() + "x.stp");
   f.WriteMainSettings(ini, "");
@@ -125,7 +126,7 @@ TEST_F(MainFormSettingsTest, TheMainSectionKeepsItsKeyOrder) {
 }
 
 TEST_F(MainFormSettingsTest, EveryWindowWritesItsSectionInOrder) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   FakeSetupWindow model("Model"), tuner("TuStpFrm");
   Forms().Set(TFormId::RvMdl, &model);
   Forms().Set(TFormId::RzTuStpFrm, &tuner);
@@ -141,7 +142,7 @@ TEST_F(MainFormSettingsTest, EveryWindowWritesItsSectionInOrder) {
 TEST_F(MainFormSettingsTest, SettingsSurviveAWriteAndARead) {
   IniFile ini(SettingsDir() + "x.stp");
   {
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.BkgColor = 0x123456;
     f.DdeWait_ms = 250;
     f.n_pretrg = 17;
@@ -151,7 +152,7 @@ TEST_F(MainFormSettingsTest, SettingsSurviveAWriteAndARead) {
     f.WriteMainSettings(ini, "");
   }
   UnitTables().Reset();
-  TForm1 g;
+  TForm1 g(CurrentSession());
   g.ReadMainSettings(ini);
   EXPECT_EQ(g.BkgColor, 0x123456);
   EXPECT_EQ(g.DdeWait_ms, 250);
@@ -163,7 +164,7 @@ TEST_F(MainFormSettingsTest, SettingsSurviveAWriteAndARead) {
 }
 
 TEST_F(MainFormSettingsTest, NewDisplayAndCloseAll) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   int created = 0;
   ScopedDisplayMaker maker([&](IMainWindow& m, IniFile* ini, const std::string&) -> QWidget* {
     EXPECT_EQ(ini, nullptr);
@@ -181,7 +182,7 @@ TEST_F(MainFormSettingsTest, NewDisplayAndCloseAll) {
 }
 
 TEST_F(MainFormSettingsTest, AutotuneOnOffInTheSimulation) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   ASSERT_EQ(TunerState().AtActive, 0);
   f.miAtActiveClick();
   EXPECT_EQ(TunerState().AtActive, 1);

@@ -19,6 +19,7 @@
 #include "device/RzWin.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
+#include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -56,7 +57,7 @@ class MainFormTest : public TempHomeTest {
 };
 
 TEST_F(MainFormTest, CreatedWithCaptionColourFoldersAndSettingsFile) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   EXPECT_EQ(FromQ(f.windowTitle()), "Vaxilon - Simulation V " + ProgramFileVersion());
   EXPECT_EQ(f.Color(), 0xA3F3AD);
   EXPECT_EQ(f.MdiArea()->background().color(), QColor(0xAD, 0xF3, 0xA3));
@@ -86,7 +87,7 @@ TEST_F(MainFormTest, DeviceBuildTakesItsOwnFoldersFileAndCaption) {
   {
     WriteFile(home_.Config() + "Orvela/Vaxilon/RUVEX.CFG", "x");
   }
-  TForm1 f;
+  TForm1 f(CurrentSession());
   EXPECT_EQ(FromQ(f.windowTitle()),
             "Zentiro for RUVEX Analyzers (RS232) V " + ProgramFileVersion() + " - SERVICE TOOL");
   EXPECT_EQ(f.UserDir, home_.Config() + "Orvela/Vaxilon/");
@@ -107,7 +108,7 @@ TEST_F(MainFormTest, StartStatesOfControlsPerBuild) {
   };
   for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
     SetBuildKind(b);
-    TForm1 f;
+    TForm1 f(CurrentSession());
     const bool sim = b == BuildKind::Simulation;
     for (const Row& r : rows) {
       QAction* a = f.Action(r.name);
@@ -128,7 +129,7 @@ TEST_F(MainFormTest, UnwritableSettingsFolderIsReportedAndTheProgramStarts) {
   // A file where the maker's folder should be: the settings folder cannot be made.
   ASSERT_TRUE(WriteFile(home_.Config() + "Orvela", "not a folder"));
   dlg_.QueueMessage(mrOk);
-  TForm1 f;
+  TForm1 f(CurrentSession());
   ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
   EXPECT_NE(dlg_.MessageTexts()[0].find("cannot be created or written"), std::string::npos);
   EXPECT_TRUE(f.AutoIniFile != nullptr);
@@ -162,7 +163,7 @@ TEST_F(MainFormTest, CloseDecisionTable) {
     RzWinObj().LoadDefaults();
     RzWinObj().Skonci = RzWinObj().MaKoncit = RzWinObj().MozeKoncit = false;
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.AbortPgm = r.abortPgm;
     f.MustTerminate = r.mustTerminate;
     f.WriteIni = r.writeIni;
@@ -206,7 +207,7 @@ TEST_F(MainFormTest, CloseDecisionTable) {
 }
 
 TEST_F(MainFormTest, NoKeepsTheWindowOpen) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   f.show();
   dlg_.QueueMessage(mrNo);
   EXPECT_FALSE(f.close());
@@ -230,7 +231,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
       "[RuvexForm]\r\nTop=1\r\n[DForm_12]\r\nA=1\r\n[DForm_1_Trc]\r\nB=1\r\n[XDForm_]\r\n"
       "[DForm_3]\r\nC=1\r\n");
   {
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.LoadDisplStp(ini);
     EXPECT_EQ(created, (std::vector<std::string>{"DForm_12", "XDForm_", "DForm_3"}));
     EXPECT_EQ(f.MdiArea()->subWindowList().size(), 3);
@@ -240,7 +241,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   created.clear();
   {
     IniFile empty(home_.Root() + "empty.ini");
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.LoadDisplStp(empty);
     EXPECT_EQ(created, (std::vector<std::string>{"<default>"}));
   }
@@ -249,7 +250,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   created.clear();
   SetBuildKind(BuildKind::Device);
   {
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.LoadDisplStp(ini);
     EXPECT_EQ(created, (std::vector<std::string>{"<default>"}));
   }
@@ -257,7 +258,7 @@ TEST_F(MainFormTest, DisplayWindowsFromTheSetupFile) {
   // Without a display factory nothing is created.
   maker.reset();
   {
-    TForm1 f;
+    TForm1 f(CurrentSession());
     f.LoadDisplStp(ini);
     EXPECT_TRUE(f.MdiArea()->subWindowList().isEmpty());
   }
@@ -346,7 +347,7 @@ TEST_F(BuildDiffsTest, BothBuildsApplyTheOneTableAtStartUp) {
   for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
     SetBuildKind(b);
     RzWinObj().LoadDefaults();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     const bool sim = b == BuildKind::Simulation;
     for (const TStartState& s : StartStates()) {
       bool found = false;
@@ -390,7 +391,7 @@ TEST_F(BuildDiffsTest, NoOpHandlersOnlyInTheDeviceBuild) {
   // Autotune on the device build sends nothing and changes nothing.
   RzWinObj().LoadDefaults();
   TunerState().Reset();
-  TForm1 f;
+  TForm1 f(CurrentSession());
   const uint8_t before = TunerState().AtActive;
   f.Action("miAtActive")->trigger();
   f.Action("miAutoT")->trigger();

@@ -85,7 +85,7 @@ class RvEndToEndTest : public TempHomeTest {
 };
 
 TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {
-  form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+  form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
   TForm1& f = *form_;
 
   // Started without a question: the port opened, the server fits.
@@ -203,7 +203,7 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
       if (i == 0 && r.upload) dlg_.QueueOpenFile(serverPath);
     }
 
-    form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
     TForm1& f = *form_;
 
     const auto texts = dlg_.MessageTexts();
@@ -241,7 +241,7 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
 TEST_F(RvEndToEndTest, SetupSwitchesTheLiveValuesOnAndTheyCarryTenFields) {
   ASSERT_TRUE(WriteFile(ProgramSettingsDir() + TForm1::AutoIniFileName(),
                         "[RuvexForm]\r\nmiDdeOn=1\r\nDdeDelim=3\r\n"));
-  form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+  form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
   TForm1& f = *form_;
   ASSERT_FALSE(f.AbortPgm);
   EXPECT_FALSE(f.Action("miDdeOn")->isVisible());

@@ -28,7 +28,7 @@ TEST(RvSimStart, NewUserMeasuresFromTheModel) {
   TFormRegistry& forms = Forms();
   forms.ClearFactories();
   RegisterTunerForms(CurrentSession());
-  auto* main = new TForm1();
+  auto* main = new TForm1(CurrentSession());
   forms.Set(TFormId::Form1, main);
   forms.CreateForms();
   TRvMdl* mdl = forms.As<TRvMdl>(TFormId::RvMdl);
@@ -67,7 +67,7 @@ TEST(RvSimStart, RunFillsTheSweepFromTheModel) {
   TFormRegistry& forms = Forms();
   forms.ClearFactories();
   RegisterTunerForms(CurrentSession());
-  auto* main = new TForm1();
+  auto* main = new TForm1(CurrentSession());
   forms.Set(TFormId::Form1, main);
   forms.CreateForms();
   TRvMdl* mdl = forms.As<TRvMdl>(TFormId::RvMdl);

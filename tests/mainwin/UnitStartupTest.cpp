@@ -205,7 +205,7 @@ TEST_F(UnitStartupTest, ServerVersionsAndTheirQuestions) {
     link_.Reset();
     link_.version = r.version;
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     if (r.answer != mrNone) dlg_.QueueMessage(r.answer);
     if (r.aborts) {
       dlg_.QueueMessage(mrOk);  // the fatal initialisation box
@@ -263,7 +263,7 @@ TEST_F(UnitStartupTest, UnreadableVersionIsAskedAboutUntilTheUserDecides) {
     link_.Reset();
     link_.results["ReadServerVersion"].assign(r.reads.begin(), r.reads.end());
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     for (int a : r.answers) dlg_.QueueMessage(a);
     if (r.aborts) {
       dlg_.QueueMessage(mrOk);
@@ -296,7 +296,7 @@ TEST_F(UnitStartupTest, IdentityErrorMarksTheWindowAndRestrictsTheControls) {
   // The first memory read fails and the user retries: the warning comes again,
   // the caption mark does not.
   link_.results["ReadBlock64"] = {1};
-  TForm1 f;
+  TForm1 f(CurrentSession());
   const std::string caption = FromQ(f.windowTitle());
   dlg_.QueueMessage(mrOk);     // identity warning
   dlg_.QueueMessage(mrRetry);  // fatal memory read
@@ -353,7 +353,7 @@ TEST_F(UnitStartupTest, ServerUploadResults) {
     link_.version = 57;
     link_.fileResult = r.transfer;
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     dlg_.QueueMessage(mrYes);  // upload a new server now
     dlg_.QueueOpenFile(r.file.empty() ? "" : home_.Root() + r.file);
     if (!r.file.empty()) dlg_.QueueMessage(mrYes);  // "Are you sure..."
@@ -399,7 +399,7 @@ TEST_F(UnitStartupTest, ServerUploadResults) {
 
 TEST_F(UnitStartupTest, NoConnectionEndsTheProgramAtOnce) {
   link_.connected = false;
-  TForm1 f;
+  TForm1 f(CurrentSession());
   dlg_.QueueMessage(mrOk);
   f.StartDevice();
   EXPECT_EQ(
@@ -460,7 +460,7 @@ TEST_F(UnitStartupTest, MemoryReadFailuresAreReported) {
     link_.Reset();
     link_.results[r.call].assign(r.results.begin(), r.results.end());
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     for (int a : r.answers) dlg_.QueueMessage(a);
 
     f.StartDevice();
@@ -487,7 +487,7 @@ TEST_F(UnitStartupTest, SimulationStartupAndVersionDependentCommands) {
     ResetState();
     link_.Reset();
     dlg_.ClearCalls();
-    TForm1 f;
+    TForm1 f(CurrentSession());
     RzWinObj().SrvVerNum = r.version;  // the simulated unit's version is not read
     f.AutoIniFile->WriteInteger("RuvexForm", "RunStatus1", 1);
     f.AutoIniFile->WriteInteger("RuvexForm", "SendStatus1", 7);  // limited to 1
@@ -529,7 +529,7 @@ TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
   ResetState();
   session_.SetLink(nullptr);
   T232Close(SerialPort);
-  TForm1 f;
+  TForm1 f(CurrentSession());
 
   f.StartDevice();
 
@@ -546,7 +546,7 @@ TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
 }
 
 TEST_F(UnitStartupTest, DeviceBuildSetsItsCaptionAndHidesTheTuner) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   EXPECT_EQ(FromQ(f.windowTitle()),
             "Zentiro for RUVEX Analyzers (RS232) V " + ProgramFileVersion() + " - SERVICE TOOL");
   f.StartDevice();
@@ -561,7 +561,7 @@ TEST_F(UnitStartupTest, DeviceBuildSetsItsCaptionAndHidesTheTuner) {
 }
 
 TEST_F(UnitStartupTest, WaveformSetupWaitNoteAndReport) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   // Refused by the identity error, reported only when asked to.
   RzWinObj().IdFail = true;
   EXPECT_EQ(f.RzSendWform_Msg(-1, false, false, "Waveform"), 138);
