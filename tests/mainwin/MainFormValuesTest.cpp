@@ -47,7 +47,7 @@ class ValueCommandTest : public TempHomeTest {
                                           unit_.SlavePath(), "Ruvex stand-in"));
     RefreshComPortList();
     RzWinObj().SetCommands(&CurrentSession().Link());
-    form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
     ASSERT_FALSE(form_->AbortPgm);
     dlg_.ClearCalls();
     unit_.ClearReceived();
