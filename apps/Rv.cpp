@@ -1,5 +1,6 @@
 #include "charts/DisplayWindow.h"
 #include "device/UnitSession.h"
+#include "maintenance/Maintenance.h"
 #include "mainwin/Program.h"
 #include "platform/BuildKind.h"
 #include "tuner/TunerForms.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   // The unit's session: made once, here, and handed to the windows.
   TUnitSession session;
   InstallDisplayWindows(session);
+  InstallMaintenance();
   RegisterTunerForms(session);
   return RunControlProgram(argc, argv, session);
 }

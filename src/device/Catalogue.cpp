@@ -159,6 +159,10 @@ TCmdResult TUnitLink::SendReset(int Kind, int Second, int32_t Value, uint8_t& St
               }});
 }
 
+TCmdResult TUnitLink::SendServerDirs(uint8_t Purge, uint8_t Root) {
+  return Run({.Cmd = Cmd::SrvDirs, .Request = {Purge, Root}});
+}
+
 TCmdResult TUnitLink::ReadSrsState(uint8_t& Run_, uint8_t& Send) {
   return Run({.Cmd = Cmd::SrsState, .Request = TextBytes("SRS 2 2\n\r"),
               .OnReply = [&](const TReply& a) {

@@ -42,6 +42,7 @@ inline constexpr uint8_t kCodeVersionWord = 42;
 inline constexpr uint8_t kCodeVersionText = 43;
 inline constexpr uint8_t kCode45 = 45;
 inline constexpr uint8_t kCodeDevInfoSelect = 50;
+inline constexpr uint8_t kCodeSrvDirs = 47;  // list or purge the server folders
 inline constexpr uint8_t kCodeRectif = 52;
 inline constexpr uint8_t kCodeSig = 53;          // "SIG"
 inline constexpr uint8_t kCodePowerCal = 55;     // "PCR"
@@ -73,6 +74,7 @@ inline constexpr int kVersionWordReplyLen = 2;
 inline constexpr int kDevInfoSelectReplyLen = 18;
 inline constexpr int kVersionWordsReplyLen = 4;
 inline constexpr int kResetReplyLen = 5;
+inline constexpr int kSrvDirsReplyLen = 5;
 inline constexpr int kTunerMemoryReplyLen = 3601;  // the image and one status byte
 inline constexpr int kCode45ReplyLen = 54;
 inline constexpr int kPowerCalReplyLen = 4;
@@ -121,6 +123,7 @@ inline constexpr TCommand ServerStop{kCodeServerStop, false, None, 0, kMeasToutM
 inline constexpr TCommand Code10{kCode10, true, Ack, 0, kAckMs, kCode10, true};
 inline constexpr TCommand Code11{kCode11, true, Ack, 0, kAckMs, kCode11, true};
 inline constexpr TCommand Reset{kCodeReset, false, Data, kResetReplyLen, 15000, kCodeReset, true};
+inline constexpr TCommand SrvDirs{kCodeSrvDirs, false, Data, kSrvDirsReplyLen, kMeasToutMs, kCodeSrvDirs, true};
 inline constexpr TCommand SrsState{kCodeSrs, false, Data, 2, kMeasToutMs, kCodeSrs, false};
 
 // Memory reads.

@@ -185,6 +185,10 @@ class TUnitLink {
   // bytes 1..4 as a big-endian 32-bit number. On failure Status 255 and
   // OutValue -2147483648.
   TCmdResult SendReset(int Kind, int Second, int32_t Value, uint8_t& Status, int32_t& OutValue);
+  // Device build only. Code 47 framed with two bytes, Purge (0 list, 1
+  // purge) and Root (1: the unit's root folder, else its purge folder),
+  // answered by 5 bytes (their arrival is the success).
+  virtual TCmdResult SendServerDirs(uint8_t Purge, uint8_t Root);
   // "SRS 2 2" (LF CR) framed with code 17, answered by 2 bytes (time-out
   // -1): Run := byte 1, Send := byte 2. Simulated: Ok, nothing changes.
   TCmdResult ReadSrsState(uint8_t& Run, uint8_t& Send);

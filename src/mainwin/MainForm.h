@@ -174,6 +174,17 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   std::string DdeItemText() const;
   std::string DdeSocketPath() const;
 
+  // ---- maintenance commands (MainFormTools.cpp) ----
+  void miUpdSrvClick();
+  void miReinstallClick();
+  // The five reset items; the type is the item's tag.
+  void miFactoryRstClick(QAction* Sender);
+  void miMakeFileListClick();
+  // "Lst" (tag 0) and "Pur" (tag 1); Ctrl: exactly the Ctrl key was held.
+  void sbPurgeSrvDirMouseUp(QAction* Sender, bool Ctrl);
+  // The unit restarts: the program ends with the forced closing question.
+  void EndAfterUnitRestart();
+
   // ---- measurement loop (MainFormLoop.cpp) ----
   void miSweepClick();
   void RzStop1Click();
@@ -275,6 +286,7 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
 
  private:
   void CreateControls();
+  void ConnectToolCommands();
   void FormCreate();
   void SetStartRect();
   void OpenUserFolder();

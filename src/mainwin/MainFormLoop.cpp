@@ -161,6 +161,7 @@ TForm1::TForm1(TUnitSession& Session, QWidget* parent, TStartup Startup)
   // The windows the start-up creates find the main form from here on.
   if (!Forms().Get(TFormId::Form1)) Forms().Set(TFormId::Form1, this);
   CreateControls();
+  ConnectToolCommands();
   SetSweepHost(nullptr);
   StartDdeServer();
   FormCreate();

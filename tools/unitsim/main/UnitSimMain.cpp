@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "unitsim/UnitMaint.h"
 #include "unitsim/UnitModel.h"
 #include "unitsim/UnitSim.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   UnitSim unit;
+  UnitMaint maint(unit);  // resets and the server folders
   unit.SetRoot(root);
   unit.SetOnlyBaud(baud);
   unit.Model().SetServerVersion(static_cast<uint16_t>(version < 0 ? 0 : version & 0x7FFF));

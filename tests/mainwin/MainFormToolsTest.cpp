@@ -1,0 +1,107 @@
+#include <QAction>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/TempHome.h"
+#include "device/RzWin.h"
+#include "forms/Forms.h"
+#include "forms/MaintenanceLink.h"
+#include "mainwin/MainForm.h"
+#include "platform/BuildKind.h"
+#include "platform/ScriptedDialogs.h"
+
+namespace {
+
+// Records what the form asks of the maintenance commands.
+class FakeMaintenance : public IMaintenance {
+ public:
+  bool Reinstall(IMaintenanceHost&) override {
+    calls.push_back("reinstall");
+    return endProgram;
+  }
+  bool Reset(IMaintenanceHost& h, int Tag) override {
+    calls.push_back("reset " + std::to_string(Tag));
+    folder = h.MaintUserFolder();
+    return endProgram;
+  }
+  void MakeFileList(IMaintenanceHost&) override { calls.push_back("filelist"); }
+  void ListOrPurgeServerDirs(IMaintenanceHost&, bool Purge, bool Ctrl) override {
+    calls.push_back(std::string(Purge ? "purge" : "list") + (Ctrl ? " root" : ""));
+  }
+  std::vector<std::string> calls;
+  std::string folder;
+  bool endProgram = false;
+};
+
+class MainFormToolsTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    RzWinObj().LoadDefaults();
+    previous_ = Forms().SetLink<IMaintenance>(&fake_);
+  }
+  void TearDown() override {
+    Forms().SetLink<IMaintenance>(previous_);
+    SetBuildKind(BuildKind::Simulation);
+  }
+  FakeMaintenance fake_;
+  IMaintenance* previous_ = nullptr;
+  ScopedDialogs dlg_;
+};
+
+const char* const kUnitCommands[] = {"miUpdSrv",     "miReinstall", "sbReinst",  "miFactoryRst",
+                                     "miUsrReset",   "miMakeUsrStp", "miMakeCfg", "miCreateFact"};
+
+// The simulation build has no unit to update, reinstall or reset: each
+// command says so and does nothing else; the file list is made in both builds.
+TEST_F(MainFormToolsTest, SimulationAnswersNotApplicable) {
+  SetBuildKind(BuildKind::Simulation);
+  TForm1 f;
+  for (const char* name : kUnitCommands) {
+    QAction* a = f.Action(name);
+    ASSERT_NE(a, nullptr) << name;
+    dlg_.QueueMessage(mrOk);
+    a->trigger();
+    ASSERT_FALSE(dlg_.MessageTexts().empty()) << name;
+    EXPECT_EQ(dlg_.MessageTexts().back(), "Function is not applicable in simulation.") << name;
+  }
+  EXPECT_EQ(dlg_.MessageTexts().size(), std::size(kUnitCommands));
+  EXPECT_TRUE(fake_.calls.empty());
+  f.Action("miMakeFileList")->trigger();
+  f.Action("sbPurgeSrvDir")->trigger();
+  EXPECT_EQ(fake_.calls, std::vector<std::string>{"filelist"});
+  EXPECT_FALSE(f.MustTerminate);
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+// The device build hands the commands on, each reset with its item's tag
+// ("Create CFG" is disabled there).
+TEST_F(MainFormToolsTest, DeviceBuildRunsTheMaintenanceCommands) {
+  SetBuildKind(BuildKind::Device);
+  TForm1 f;
+  for (const char* name : {"miReinstall", "sbReinst", "miFactoryRst", "miUsrReset", "miMakeUsrStp",
+                           "miMakeCfg", "miCreateFact", "miMakeFileList", "sbListSrvDir",
+                           "sbPurgeSrvDir"})
+    f.Action(name)->trigger();
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"reinstall", "reinstall", "reset 1", "reset 100",
+                                                   "reset 101", "reset 103", "filelist",
+                                                   "list", "purge"}));
+  EXPECT_EQ(fake_.folder, f.UserDir);
+  EXPECT_FALSE(f.MustTerminate);
+  EXPECT_TRUE(dlg_.MessageTexts().empty());
+
+  // A reset the unit executed ends the program with the forced question.
+  fake_.endProgram = true;
+  f.show();
+  dlg_.QueueMessage(mrAbort);
+  f.Action("miFactoryRst")->trigger();
+  EXPECT_TRUE(f.MustTerminate);
+  EXPECT_FALSE(f.isVisible());
+  ASSERT_FALSE(dlg_.MessageTexts().empty());
+  EXPECT_EQ(dlg_.MessageTexts().back().rfind("Terminating ", 0), 0u);
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+}  // namespace
