@@ -7,6 +7,7 @@
 
 #include "common/TempHome.h"
 #include "device/RzWin.h"
+#include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "forms/MaintenanceLink.h"
 #include "mainwin/MainForm.h"
@@ -58,7 +59,7 @@ const char* const kUnitCommands[] = {"miUpdSrv",     "miReinstall", "sbReinst", 
 // command says so and does nothing else; the file list is made in both builds.
 TEST_F(MainFormToolsTest, SimulationAnswersNotApplicable) {
   SetBuildKind(BuildKind::Simulation);
-  TForm1 f;
+  TForm1 f(CurrentSession());
   for (const char* name : kUnitCommands) {
     QAction* a = f.Action(name);
     ASSERT_NE(a, nullptr) << name;
@@ -80,7 +81,7 @@ TEST_F(MainFormToolsTest, SimulationAnswersNotApplicable) {
 // ("Create CFG" is disabled there).
 TEST_F(MainFormToolsTest, DeviceBuildRunsTheMaintenanceCommands) {
   SetBuildKind(BuildKind::Device);
-  TForm1 f;
+  TForm1 f(CurrentSession());
   for (const char* name : {"miReinstall", "sbReinst", "miFactoryRst", "miUsrReset", "miMakeUsrStp",
                            "miMakeCfg", "miCreateFact", "miMakeFileList", "sbListSrvDir",
                            "sbPurgeSrvDir"})
