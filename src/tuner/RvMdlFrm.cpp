@@ -268,7 +268,7 @@ void TRvMdl::ConnectModel() {
   Model.Host = this;
   Session_.Link().SetSimMeasRecordSource(
       [this](int Avg, TMerObjekt& Mob) { Sim.GetMobBytes(Avg, Mob); });
-  Events_ = &UnitEvents();
+  Events_ = &Session_.Events;
   TUnitEvents& events = *Events_;
   connect(&events, &TUnitEvents::TunerImageChanged, this, [this] { Model.TU_MdlDerivedData(); });
   // Every run of the measurement loop starts a sampled waveform's block
