@@ -211,3 +211,7 @@ bool TUnitLink::CheckConnectionMsg(std::string& Msg) {
 int32_t TUnitLink::SendFile(const std::string& LocalName, const std::string& DestName) {
   return SendFileToDevice(SerialPort, LocalName, DestName);
 }
+
+int32_t TUnitLink::ReceiveFile(const std::string& DeviceName, const std::string& LocalName) {
+  return ReceiveFileFromDevice(SerialPort, DeviceName, LocalName);
+}

@@ -137,6 +137,9 @@ class TUnitLink {
   void SetComPortDialogRunner(ComPortDialogRunner Runner);
   // The local file to DestName on the unit (line file transfer result).
   virtual int32_t SendFile(const std::string& LocalName, const std::string& DestName);
+  // DeviceName on the unit to the local file LocalName (line file transfer
+  // result).
+  virtual int32_t ReceiveFile(const std::string& DeviceName, const std::string& LocalName);
 
   // Paused: the block size N of the line file transfer, limited to 1..16368,
   // as two bytes (low byte first); the unit echoes it as a big-endian 16-bit

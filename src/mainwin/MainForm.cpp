@@ -228,6 +228,7 @@ void TForm1::CreateControls() {
 
   ruvex->addSeparator();
   CreateValueRows(ruvex);
+  CreateCommandRows();
 }
 
 void TForm1::FormCreate() {

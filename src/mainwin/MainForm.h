@@ -158,6 +158,27 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // The measurement setup window takes the new values when it is visible.
   void RefreshMeasSetupWindow();
 
+  // ---- communication, server, view, window, help and data commands
+  // (MainFormMenus.cpp) ----
+  void CreateCommandRows();
+  void miComPortClick();
+  void miStopSrvClick();
+  void miRstSrvClick();
+  // Restarts the unit's server in another mode (Code: its server command)
+  // and ends the program.
+  void miStartServerClick(const std::string& Mode, char Code);
+  void miReprogMotClick();
+  void miSendToRuvexClick();
+  void miLoadFromRuvexClick();
+  void View2Checks();
+  void miFormColorClick();
+  void miStyleClick(int Tag);
+  bool miOpenUserFolderClick();
+  void ArrangeWindows(int How);
+  void Add1Click();
+  void ClrAll1Click();
+  void sbWfrmClick();
+
   // ---- live values for other programs (MainFormDde.cpp) ----
   void miCommunClick();
   void miDdeOnClick();
@@ -283,6 +304,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // A double click on the main window's client area chooses its colour.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -315,6 +338,10 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   TColor Color_ = 0;
   std::unique_ptr<DdeServer> DdeSrv_;
 };
+
+// A line of the report of files sent to the unit: the upper-case name and
+// the result.
+std::string SendReportLine(const std::string& upperName, int32_t result);
 
 // The main form when it exists, else nullptr.
 TForm1* Form1();

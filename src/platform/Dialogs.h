@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -119,6 +120,13 @@ class IDialogs {
   // Font chooser preset with font; returns false on Cancel (font unchanged).
   virtual bool ChooseFont(FontSpec& font) {
     (void)font;
+    return false;
+  }
+
+  // Colour chooser preset with rgb (0xRRGGBB); false on Cancel (rgb
+  // unchanged).
+  virtual bool ChooseColor(uint32_t& rgb) {
+    (void)rgb;
     return false;
   }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QStringList>
 #include <chrono>
@@ -149,6 +150,13 @@ bool QtDialogs::OpenFiles(const std::string& title, const std::string& filter,
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   paths.clear();
   for (const QString& f : dlg.selectedFiles()) paths.push_back(PathFromQ(f));
+  return true;
+}
+
+bool QtDialogs::ChooseColor(uint32_t& rgb) {
+  const QColor chosen = QColorDialog::getColor(QColor::fromRgb(rgb & 0xFFFFFF), ParentWindow());
+  if (!chosen.isValid()) return false;
+  rgb = chosen.rgb() & 0xFFFFFF;
   return true;
 }
 

@@ -27,6 +27,7 @@ class QtDialogs : public IDialogs {
   bool OpenFiles(const std::string& title, const std::string& filter, const std::string& initial,
                  std::vector<std::string>& paths) override;
   bool ChooseFont(FontSpec& font) override;
+  bool ChooseColor(uint32_t& rgb) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;
   void Sleep(int ms) override;

@@ -14,6 +14,8 @@ void ScriptedDialogs::QueueOpenFiles(const std::vector<std::string>& paths) {
 }
 void ScriptedDialogs::QueueFont(const FontSpec& font) { fonts_.push_back({true, font}); }
 void ScriptedDialogs::QueueFontCancel() { fonts_.push_back({false, {}}); }
+void ScriptedDialogs::QueueColor(uint32_t rgb) { colors_.push_back({true, rgb}); }
+void ScriptedDialogs::QueueColorCancel() { colors_.push_back({false, 0}); }
 
 std::vector<ScriptedDialogs::Call> ScriptedDialogs::CallsOf(CallKind kind) const {
   std::vector<Call> out;
@@ -69,7 +71,7 @@ bool ScriptedDialogs::Unexpected() const {
 }
 
 size_t ScriptedDialogs::PendingAnswers() const {
-  return messages_.size() + inputs_.size() + opens_.size() + saves_.size() + fonts_.size() +
+  return messages_.size() + inputs_.size() + opens_.size() + saves_.size() + fonts_.size() + colors_.size() +
          multiOpens_.size();
 }
 
@@ -225,6 +227,24 @@ bool ScriptedDialogs::ChooseFont(FontSpec& font) {
     fonts_.pop_front();
     ok = a.ok;
     if (ok) font = a.font;
+  }
+  c.result = ok ? 1 : 0;
+  calls_.push_back(c);
+  return ok;
+}
+
+bool ScriptedDialogs::ChooseColor(uint32_t& rgb) {
+  Call c;
+  c.kind = CallKind::ChooseColor;
+  c.ms = static_cast<int>(rgb);
+  bool ok = false;
+  if (colors_.empty()) {
+    c.unexpected = true;
+  } else {
+    const auto a = colors_.front();
+    colors_.pop_front();
+    ok = a.first;
+    if (ok) rgb = a.second;
   }
   c.result = ok ? 1 : 0;
   calls_.push_back(c);

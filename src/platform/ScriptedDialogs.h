@@ -31,6 +31,7 @@ class ScriptedDialogs : public IDialogs {
     OpenFile,
     SaveFile,
     ChooseFont,
+    ChooseColor,
     Beep,
     Help,
     Sleep,
@@ -66,6 +67,8 @@ class ScriptedDialogs : public IDialogs {
   void QueueOpenFiles(const std::vector<std::string>& paths);  // empty: Cancel
   void QueueFont(const FontSpec& font);
   void QueueFontCancel();
+  void QueueColor(uint32_t rgb);                     // 0xRRGGBB
+  void QueueColorCancel();
 
   // What happened.
   const std::vector<Call>& Calls() const { return calls_; }
@@ -103,6 +106,8 @@ class ScriptedDialogs : public IDialogs {
   bool OpenFiles(const std::string& title, const std::string& filter, const std::string& initial,
                  std::vector<std::string>& paths) override;
   bool ChooseFont(FontSpec& font) override;
+  // Recorded with the preset colour as its ms field.
+  bool ChooseColor(uint32_t& rgb) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;
   void Sleep(int ms) override;
@@ -136,6 +141,7 @@ class ScriptedDialogs : public IDialogs {
   std::deque<FileAnswer> saves_;
   std::deque<std::vector<std::string>> multiOpens_;
   std::deque<FontAnswer> fonts_;
+  std::deque<std::pair<bool, uint32_t>> colors_;
   std::vector<Call> calls_;
   NoteState notes_[2];
 };

@@ -1,0 +1,203 @@
+// The communication, server, view and help commands of the main form in the
+// device build against the stand-in unit: files sent to and fetched from the
+// unit with their reports, the server switches that end the program, the
+// main window colour and help.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "device/Catalogue.h"
+#include "device/RzWin.h"
+#include "mainwin/MainForm.h"
+#include "mainwin/StandInFormTest.h"
+#include "platform/ScriptedDialogs.h"
+#include "shared/FileTransfer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ScriptedDialogs::CallKind;
+using MenuCommandTest = StandInFormTest;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SendReportLine, EachResultHasItsText) {
+  const struct {
+    int32_t result;
+    const char* line;
+  } rows[] = {{0, "A.CFG :   PASS"},
+              {kStatusDiskFull, "A.CFG :   FAIL (DISK FULL)"},
+              {139, "A.CFG :   Upload forbidden - use Zentiro"},
+              {138, "A.CFG :   File rejected - Ruvex Identity Error"},
+              {7, "A.CFG :   FAIL (7)"}};
+  for (const auto& r : rows) EXPECT_EQ(SendReportLine("A.CFG", r.result), r.line);
+}
+
+TEST_F(MenuCommandTest, SendToRuvexRefusesTunMemAndSendsTheOthers) {
+  const std::string dir = home_.Root() + "src files/";
+  WriteAll(dir + "Ruv.cfg", "cfg bytes\r\n");
+  WriteAll(dir + "TunA.mem", std::string(300, 'm'));
+  WriteAll(dir + "Tun.mem", "never sent");
+  dlg_.QueueOpenFiles({dir + "Ruv.cfg", dir + "Tun.mem", dir + "TunA.mem"});
+  dlg_.QueueMessage(mrOk);  // the report
+  form_->miSendToRuvexClick();
+  const auto texts = dlg_.MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(),
+            "File Transfer Report:\r\nRUV.CFG :   PASS\r\nTUN.MEM :   Upload forbidden - use "
+            "Zentiro\r\nTUNA.MEM :   PASS");
+  const std::string root = home_.Root() + "unit";
+  EXPECT_EQ(ReadAll(UnitSim::MapUnitPath(root, "C:\\SRV\\RUV.CFG")), "cfg bytes\r\n");
+  EXPECT_EQ(ReadAll(UnitSim::MapUnitPath(root, "C:\\SRV\\TUNA.MEM")), std::string(300, 'm'));
+  EXPECT_FALSE(fs::exists(UnitSim::MapUnitPath(root, "C:\\SRV\\TUN.MEM")));
+  EXPECT_EQ(form_->StatusText(0), "");
+}
+
+TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {
+  dlg_.QueueOpenFiles({});
+  dlg_.QueueMessage(mrOk);
+  form_->miSendToRuvexClick();
+  EXPECT_EQ(dlg_.MessageTexts().back(), "No files selected - operation cancelled");
+
+  const std::string path = home_.Root() + "autoexec.bat";
+  WriteAll(path, "rem");
+  dlg_.ClearCalls();
+  dlg_.QueueOpenFiles({path});
+  dlg_.QueueMessage(mrNo);
+  form_->miSendToRuvexClick();
+  ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
+  EXPECT_NE(dlg_.MessageTexts()[0].find("Are you sure you wish to send  "), std::string::npos);
+  EXPECT_TRUE(unit_.Frames().empty());
+}
+
+TEST_F(MenuCommandTest, LoadFromRuvexFetchesTheChosenFile) {
+  const std::string root = home_.Root() + "unit";
+  WriteAll(UnitSim::MapUnitPath(root, "c:\\srv\\Ruv.cfg"), "unit config\r\n");
+  const std::string target = form_->UserDir + "Ruv.cfg";
+  dlg_.QueueSaveFile(target);
+  dlg_.QueueMessage(mrOk);
+  form_->miLoadFromRuvexClick();
+  EXPECT_EQ(dlg_.MessageTexts().back(), "Ruv.cfg transfer OK");
+  EXPECT_EQ(ReadAll(target), "unit config\r\n");
+
+  // A file the unit does not have.
+  dlg_.ClearCalls();
+  dlg_.QueueSaveFile(form_->UserDir + "Can.cfg");
+  dlg_.QueueMessage(mrOk);
+  form_->miLoadFromRuvexClick();
+  EXPECT_EQ(dlg_.MessageTexts().back().rfind("Can.cfg transfer FAIL:  RS232 error ", 0), 0u)
+      << dlg_.MessageTexts().back();
+
+  // Cancel asks nothing more.
+  dlg_.ClearCalls();
+  dlg_.QueueSaveFile("");
+  form_->miLoadFromRuvexClick();
+  EXPECT_TRUE(dlg_.MessageTexts().empty());
+}
+
+TEST_F(MenuCommandTest, ServerCommandsSendTheirCodeAndEndTheProgram) {
+  struct Row {
+    void (TForm1::*handler)();
+    int answer;
+    bool framed;
+    uint8_t code;
+    const char* text;  // framed text
+    bool terminates;
+  };
+  const Row rows[] = {
+      {&TForm1::miStopSrvClick, mrNo, false, 0, "", false},
+      {&TForm1::miStopSrvClick, mrYes, false, kCodeServerStop, "", false},
+      {&TForm1::miRstSrvClick, mrYes, false, kCodeServer, "", false},
+  };
+  for (const Row& r : rows) {
+    unit_.ClearReceived();
+    dlg_.ClearCalls();
+    dlg_.QueueMessage(r.answer);
+    (form_.get()->*r.handler)();
+    if (r.code == 0) {
+      EXPECT_TRUE(unit_.Frames().empty());
+      continue;
+    }
+    ASSERT_TRUE(unit_.WaitFrames(1, 3000));
+    EXPECT_EQ(unit_.Frames().back().Code, r.code);
+    EXPECT_EQ(unit_.Frames().back().Framed, r.framed);
+  }
+  // Cancel leaves everything; OK restarts in the chosen mode and ends.
+  unit_.ClearReceived();
+  dlg_.QueueMessage(mrCancel);
+  form_->miStartServerClick("RS232", 'a');
+  EXPECT_TRUE(unit_.Frames().empty());
+  EXPECT_FALSE(form_->MustTerminate);
+
+  form_->show();
+  unit_.ClearReceived();
+  dlg_.ClearCalls();
+  dlg_.QueueMessage(mrOk);  // the restart confirmation
+  dlg_.QueueMessage(mrAbort);  // the closing note: without saving
+  form_->miStartServerClick("CAN Bus", 'b');
+  EXPECT_TRUE(form_->MustTerminate);
+  ASSERT_TRUE(unit_.WaitFrames(1, 3000));
+  const UnitFrame f = unit_.Frames().back();
+  EXPECT_TRUE(f.Framed);
+  EXPECT_EQ(f.Code, kCodeServer);
+  EXPECT_EQ(std::string(f.Data.begin(), f.Data.end()), "RSS 98\r\n");
+  const auto texts = dlg_.MessageTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("restarted in CAN Bus mode."), std::string::npos);
+  EXPECT_EQ(texts[1].rfind("Terminating ", 0), 0u);
+  EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(MenuCommandTest, ComPortAndCanBusRows) {
+  EXPECT_TRUE(form_->Action("miComPort")->isEnabled());
+  EXPECT_FALSE(form_->Action("miCanBus")->isEnabled());
+}
+
+TEST_F(MenuCommandTest, HelpOpensItsContents) {
+  form_->Action("miHelp")->trigger();
+  EXPECT_EQ(dlg_.HelpTopics(), std::vector<int>{0});
+}
+
+class SimMenuTest : public TempHomeTest {
+ protected:
+  ScopedDialogs dlg_;
+};
+
+TEST_F(SimMenuTest, FormColourTakesTheChosenColourAndCancelKeepsIt) {
+  TForm1 f;
+  const TColor before = f.Color();
+  dlg_.QueueColorCancel();
+  f.miFormColorClick();
+  EXPECT_EQ(f.Color(), before);
+  dlg_.QueueColor(0x123456);  // RGB
+  f.miFormColorClick();
+  EXPECT_EQ(f.Color(), 0x563412);  // BGR as the setup keeps it
+  EXPECT_EQ(f.BkgColor, 0x563412);
+  EXPECT_EQ(dlg_.PendingAnswers(), 0u);
+  // Not under the identity error.
+  RzWinObj().IdFail = true;
+  dlg_.ClearCalls();
+  f.miFormColorClick();
+  EXPECT_TRUE(dlg_.Calls().empty());
+  RzWinObj().IdFail = false;
+}
+
+TEST_F(MenuCommandTest, FormColourDoesNothingInTheDeviceBuild) {
+  form_->miFormColorClick();
+  EXPECT_TRUE(dlg_.Calls().empty());
+}
+
+}  // namespace
