@@ -25,6 +25,7 @@
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "forms/WindowLinks.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
 #include "platform/AsciiText.h"
 #include "platform/BuildKind.h"
@@ -109,7 +110,7 @@ void TForm1::CreateCommandRows() {
 
   // Communication.
   on(Action("miComPort"), [this] { miComPortClick(); });
-  if (QAction* can = Action("miCanBus")) can->setEnabled(false);
+  // miCanBus stays disabled (the build table) and does nothing.
   on(Action("miSendToRuvex"), [this] { miSendToRuvexClick(); });
   on(Action("miLoadFromRuvex"), [this] { miLoadFromRuvexClick(); });
   on(Action("miReprogMot"), [this] { miReprogMotClick(); });
@@ -279,7 +280,7 @@ void TForm1::miStartServerClick(const std::string& Mode, char Code) {
 }
 
 void TForm1::miReprogMotClick() {
-  if (IsDeviceBuild()) return;  // the item is hidden there; the step does nothing
+  if (NoOpInThisBuild("ReprogramMotorsStep")) return;
   if (!AskYesNo("Are you sure you wish to reprogram motors")) return;
   ShowWaitPlease("", "Reprogramming motors...");
   std::array<uint8_t, kTunerInfoReplyLen> flags{};
@@ -398,7 +399,7 @@ void TForm1::View2Checks() {
 }
 
 void TForm1::miFormColorClick() {
-  if (IsDeviceBuild() || Session_.Rz.IdFail) return;
+  if (NoOpInThisBuild("miFormColorClick") || Session_.Rz.IdFail) return;
   const TColor c = Color();
   uint32_t rgb = static_cast<uint32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
   if (!Dialogs().ChooseColor(rgb)) return;

@@ -177,7 +177,7 @@ class SimMenuTest : public TempHomeTest {
 };
 
 TEST_F(SimMenuTest, FormColourTakesTheChosenColourAndCancelKeepsIt) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   const TColor before = f.Color();
   dlg_.QueueColorCancel();
   f.miFormColorClick();
