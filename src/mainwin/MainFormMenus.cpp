@@ -225,7 +225,8 @@ void TForm1::CreateCommandRows() {
       return a;
     };
     on(button("sbClrCom", "Pi"), [] { ShowMessage(std::to_string(M_PI)); });
-    for (const char* n : {"sbComStat", "sbReadMem", "sbReadMotChar", "sbPurgeSrvDir"})
+    // The server folder buttons are the maintenance rows' (MainFormTools.cpp).
+    for (const char* n : {"sbComStat", "sbReadMem", "sbReadMotChar"})
       button(n, n + 2);  // nothing to do in either build
     on(button("sbFsubst", "Fsubst"), [this] { miFsubstClick(); });
     on(button("sbFtoler", "Ftoler"), [this] { Ftoler1Click(); });
@@ -236,9 +237,6 @@ void TForm1::CreateCommandRows() {
     });
     on(button("sbPutM", "PutM"), [this] { ShowMemSweeps(); });
     on(button("sbWfrm", "Wfrm"), [this] { sbWfrmClick(); });
-    on(button("sbListSrvDir", "List"), [this] {
-      ShowMessage("MDIChildCount=" + std::to_string(DisplayWindows().size()));
-    });
   }
 }
 
