@@ -31,6 +31,7 @@
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/VersionInfo.h"
@@ -310,6 +311,9 @@ void TForm1::OpenUserFolder() {
   std::string path;
   const int r = GetUserProfileDir(ProgramSettingsSubDir(), true, path);
   UserDir = path;
+  // Temporary files of a save that a crash or a kill broke off.
+  RemoveStaleTemporaries(UserDir);
+  RemoveStaleTemporaries(UserDir + "BackupSetups/");
   if (r == upCreated) CopyDefaultFiles(ExeDir, UserDir);
   if (r >= upNoProfile || !FolderWritable(UserDir)) {
     std::string folder = ProgramSettingsDir();
