@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -69,9 +70,9 @@ void OpenAndRead(const std::string& path, Shape shape) {
   benchmark::DoNotOptimize(found);
 }
 
-// Saving: every section is erased and written again, then the file.
-void EraseRewriteAndSave(const std::string& path, Shape shape) {
-  IniFile ini(path);
+// Saving, as at the program's end: every section is erased and written
+// again, then the file is written (opening is measured above).
+void EraseRewriteAndSave(IniFile& ini, Shape shape) {
   if (shape == Shape::ManySections) {
     const auto names = ini.ReadSections();
     for (const auto& s : names) ini.EraseSection(s);
@@ -101,8 +102,12 @@ void RunSave(benchmark::State& state, Shape shape, size_t sections, size_t bytes
   for (auto _ : state) {
     state.PauseTiming();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    auto ini = std::make_unique<IniFile>(path);
     state.ResumeTiming();
-    EraseRewriteAndSave(path, shape);
+    EraseRewriteAndSave(*ini, shape);
+    state.PauseTiming();
+    ini.reset();
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(text.size());
 }
