@@ -5,11 +5,20 @@
 #include <string>
 
 #include "FuzzTarget.h"
+#include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/TunerState.h"
 #include "tuner/TnsReader.h"
 #include "tuner/TunerModel.h"
 
 RV_FUZZ_TARGET(tns) {
-  static TTunerModel* model = new TTunerModel;
+  static TTunerModel* model = [] {
+    auto* img = new TTunerImage;
+    img->LoadDefaults();
+    auto* dev = new TRzWin;
+    dev->LoadDefaults();
+    return new TTunerModel(*img, *new TTunerState, *dev);
+  }();
   size_t lines = 0;
   ForEachTnsLine(data, size, [&](const std::string& key, const std::string& value) {
     ++lines;
