@@ -263,7 +263,7 @@ TEST_F(RvEndToEndTest, SerialSetupIsWrittenOnlyWhenTheSetupIsSaved) {
     Reset();
     ASSERT_TRUE(WriteFile(stp, old));
     dlg_.ClearCalls();
-    form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
     TForm1& f = *form_;
     ASSERT_FALSE(f.AbortPgm);
     ASSERT_TRUE(dlg_.MessageTexts().empty()) << dlg_.MessageTexts()[0];
@@ -327,7 +327,7 @@ TEST_F(RvEndToEndTest, SilentUnitAtStartupIsLeftInTwoAnswers) {
     dlg_.QueueMessage(r.first);
     dlg_.QueueMessage(mrOk);
 
-    form_ = std::make_unique<TForm1>(nullptr, TForm1::TStartup::WithUnit);
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
     TForm1& f = *form_;
 
     const auto boxes = dlg_.CallsOf(ScriptedDialogs::CallKind::Message);
