@@ -48,6 +48,7 @@ RV_FUZZ_TARGET(meas_record) {
   Reader in{data, size};
   TMerValues v;
   v.Status = in.Get<uint8_t>() & 0x57;  // sample marker, device data, tuner, reflected power
+  if ((v.Status & 0x14) == 0) v.Status |= 0x04;  // a record carries a block
   v.ErrByte = in.Get<uint8_t>() & 0x1F;  // valid data, the frequency its own
   v.PincMant = in.Get<uint16_t>();
   v.PincExp = static_cast<uint8_t>(in.Get<uint8_t>() % 18);
