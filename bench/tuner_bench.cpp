@@ -37,9 +37,10 @@ void BM_AutoTun(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoTun)->Arg(30)->Arg(60)->Arg(90);
 
-// One GetMobBytes with autotune on. Tolerance 0 and no skipped measurements
-// make every call retune (the worst case: a full search per record); with
-// the default tolerance the record of a matched load needs no search.
+// One GetMobBytes with autotune on and no skipped measurements; the argument
+// is the autotune tolerance in milliunits. Tolerance 0 makes every call
+// retune (the worst case: a full search per record); with the default 25 the
+// record of a matched load needs no search.
 void BM_GetMobBytes(benchmark::State& state) {
   Setup s;
   s.dev.LoadDefaults();
@@ -49,14 +50,14 @@ void BM_GetMobBytes(benchmark::State& state) {
   s.mdl.Runcert = 0.002;
   s.st.AtActive = 1;
   s.st.AtSkip = 0;
-  if (state.range(0) == 0) s.st.AtToler = 0;
+  s.st.AtToler = static_cast<uint16_t>(state.range(0));
   TMerObjekt mob{};
   for (auto _ : state) {
     sim.GetMobBytes(1, mob);
     benchmark::DoNotOptimize(mob);
   }
 }
-BENCHMARK(BM_GetMobBytes)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMobBytes)->ArgName("tolerance")->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,6 +12,10 @@ PACKAGES=(
   xvfb imagemagick x11-utils xdotool
 )
 
+# Packages a script needs only for itself (scripts/fuzz.sh: clang).
+read -r -a extra <<< "${RV_EXTRA_PACKAGES:-}"
+PACKAGES+=("${extra[@]}")
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -29,11 +29,16 @@ bool g_terminating = false;
 std::string ProgramName() { return IsSimBuild() ? "RvSim" : "Ruvex"; }
 
 const std::string& ApplicationTitle() {
-  if (!TitleStore()) TitleStore() = ProgramName();
-  return *TitleStore();
+  if (TitleStore()) return *TitleStore();
+  // Not set yet: the name of the build running now, asked afresh each time.
+  static std::string byBuild;
+  byBuild = ProgramName();
+  return byBuild;
 }
 
 void SetApplicationTitle(const std::string& title) { TitleStore() = title; }
+
+void ResetApplicationTitle() { TitleStore().reset(); }
 
 const std::string& ApplicationHelpFile() { return HelpFileStore(); }
 

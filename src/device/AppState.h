@@ -9,9 +9,11 @@
 std::string ProgramName();
 
 // The application title (the program name once the program block has set
-// it) and the help file.
+// it; before that the running build's name) and the help file.
 const std::string& ApplicationTitle();
 void SetApplicationTitle(const std::string& title);
+// Back to the running build's name (tests that ran the program block).
+void ResetApplicationTitle();
 const std::string& ApplicationHelpFile();
 void SetApplicationHelpFile(const std::string& file);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
@@ -14,6 +15,18 @@
 #include "platform/IniKeys.h"
 
 namespace {
+
+// m := v: the setter of a key whose value goes through code. Called with the
+// key's value, so that a writer (of a const object) never compiles it.
+template <class M, class V>
+void Assign(M& m, V v) {
+  m = static_cast<std::remove_cvref_t<M>>(v);
+}
+// The waveform as the unit can take it.
+template <class R, class V>
+void AssignWaveform(R& rz, V v) {
+  rz.VarPar.Waveform = rz.AdjustWaveform(static_cast<TWaveform>(v));
+}
 
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 
@@ -189,7 +202,7 @@ void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
   k.Int("Trpt", vp.Trpt, 1, 4095, Initial(8));
   // Only the lowest bit of the value counts.
   k.Int("IsCntOn",
-        Prop([&] { return vp.IsCntOn; }, [&](auto v) { vp.IsCntOn = static_cast<uint8_t>(v & 1); }),
+        Prop([&] { return vp.IsCntOn; }, [&](auto v) { Assign(vp.IsCntOn, v & 1); }),
         Default(1));
   k.Int("TcountCw", vp.TcountCw, 16, 1000000, Initial(20000));
   // The span is a 16-bit field: its upper limit is kept within that too.
@@ -200,7 +213,7 @@ void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
   k.Int("MotRefreshMs", rz.MotRefreshMs, 100, 65535, Initial(1000));
   k.Int("Waveform",
         Prop([&] { return vp.Waveform; },
-             [&](auto v) { vp.Waveform = rz.AdjustWaveform(static_cast<TWaveform>(v)); }),
+             [&](auto v) { AssignWaveform(rz, v); }),
         0, 2, Initial(0));
   k.Int("LineFreq", rect.RippleFreq, kRippleMin, kRippleMax, Initial(50));
   k.Int("Periods", rect.Periods, kPeriodsMin, kPeriodsMax, Initial(1));
@@ -242,7 +255,7 @@ void TRzWin::StpKeys(Self& rz, Keys& k, TStpFileValues& x) {
     k.Int("TPeriod_s", ms.TPeriod_s, 0, 3600, Initial(30));
     // Three transmission bits.
     k.Int("TxMask",
-          Prop([&] { return ms.TxMask; }, [&](auto v) { ms.TxMask = static_cast<uint8_t>(v & 7); }),
+          Prop([&] { return ms.TxMask; }, [&](auto v) { Assign(ms.TxMask, v & 7); }),
           0, 255, Initial(7));
     k.Int("OnRnge", ms.OnRnge, -1, 7, Initial(-1));
     // The offset range follows the acquisition defaults: automatic (-1) while

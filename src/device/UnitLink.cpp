@@ -121,9 +121,16 @@ TCmdResult TUnitLink::DeviceStartStop(bool Wait, int Mode, int TimeoutMs, bool S
     const int fail = StartStopUnit(mode, TimeoutMs, Store);
     if (note) HideWaitPlease();
     if (fail == 0) return TCmdResult::Ok;
+    if (StartupQuiet()) {
+      AddStartupReport("RUVEX Start/Stop command fail.");
+      return TCmdResult::Fail;
+    }
     const int answer = ErrorBox(DeviceStartStopFailText(), mbAbortRetryIgnore);
     if (answer == mrAbort) return TCmdResult::Aborted;
-    if (answer != mrRetry) return TCmdResult::Fail;
+    if (answer != mrRetry) {
+      if (startup_) startupQuiet_ = true;
+      return TCmdResult::Fail;
+    }
   }
 }
 
@@ -174,8 +181,24 @@ bool TUnitLink::AllDevicesLoop(bool Wait, const std::string& Note, const std::st
     failed = (this->*AllUnits)(Mode, TimeoutMs, Store, texts, set);
     if (note) HideWaitPlease();
     if (!failed) break;
+    if (StartupQuiet()) {
+      AddStartupReport(Header);
+      break;
+    }
     boxShown = true;
-    if (ErrorBox(AllDevicesFailText(Header), mbRetry | mbIgnore) != mrRetry) break;
+    if (!startup_) {
+      if (ErrorBox(AllDevicesFailText(Header), mbRetry | mbIgnore) != mrRetry) break;
+      continue;
+    }
+    // During the start-up the box also offers a way out.
+    const int answer = ErrorBox(AllDevicesFailText(Header), mbAbort | mbRetry | mbIgnore);
+    if (answer == mrRetry) continue;
+    if (answer == mrAbort)
+      startupAborted_ = true;
+    else
+      startupQuiet_ = true;
+    AddStartupReport(Header);
+    break;
   }
   if (boxShown && !failed) ShowTimedMessage(OkText, 1000);
   return failed;
@@ -192,6 +215,22 @@ bool TUnitLink::AllDevicesSendHush(bool Wait, int Mode, int TimeoutMs, bool Stor
   return AllDevicesLoop(Wait, "Waiting for RUVEXS to Send/Hush...", "RUVEX Send/Hush command fail.",
                         "RUVEX Send/Hush command OK", &TUnitLink::AllUnitsSendHush, Mode,
                         TimeoutMs, Store);
+}
+
+void TUnitLink::SetStartup(bool On) {
+  startup_ = On;
+  if (On) {
+    startupQuiet_ = false;
+    startupAborted_ = false;
+    startupReport_.clear();
+  }
+}
+
+void TUnitLink::AddStartupReport(const std::string& Text) {
+  // The same failure once, however often a step met it.
+  for (const std::string& t : startupReport_)
+    if (t == Text) return;
+  startupReport_.push_back(Text);
 }
 
 bool TUnitLink::StopDeviceOrAbort() {

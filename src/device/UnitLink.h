@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/Catalogue.h"
 #include "device/CommandLayer.h"
@@ -113,6 +114,20 @@ class TUnitLink {
   // Stops all units; when that fails, says that the operation is aborted.
   // True on success.
   virtual bool StopDeviceOrAbort();
+
+  // The start-up's way out of a unit that stopped answering. While a
+  // start-up runs (SetStartup(true)) the failure box of the start/stop and
+  // send/hush of all units also offers Abort: the start-up is then to end
+  // (StartupAborted, the caller ends it). Its Ignore, and an Ignore in the
+  // box of a single start/stop, make every later failure of the start-up
+  // quiet: the failure's text goes into StartupReport and no box is shown.
+  // After an Abort every failure is quiet as well. SetStartup(true) clears
+  // the report and both states.
+  void SetStartup(bool On);
+  bool StartupAborted() const { return startupAborted_; }
+  bool StartupQuiet() const { return startup_ && (startupQuiet_ || startupAborted_); }
+  void AddStartupReport(const std::string& Text);
+  const std::vector<std::string>& StartupReport() const { return startupReport_; }
 
   // Where the simulated unit takes its measurement records from (the tuner
   // model registers it): fills Mob from one simulated measurement averaged
@@ -331,4 +346,8 @@ class TUnitLink {
   std::unique_ptr<TSerial> serial_;
   std::unique_ptr<TSimulated> simulated_;
   ComPortDialogRunner dialogRunner_;
+  bool startup_ = false;
+  bool startupQuiet_ = false;
+  bool startupAborted_ = false;
+  std::vector<std::string> startupReport_;
 };

@@ -31,6 +31,7 @@
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/VersionInfo.h"
@@ -310,6 +311,9 @@ void TForm1::OpenUserFolder() {
   std::string path;
   const int r = GetUserProfileDir(ProgramSettingsSubDir(), true, path);
   UserDir = path;
+  // Temporary files of a save that a crash or a kill broke off.
+  RemoveStaleTemporaries(UserDir);
+  RemoveStaleTemporaries(UserDir + "BackupSetups/");
   if (r == upCreated) CopyDefaultFiles(ExeDir, UserDir);
   if (r >= upNoProfile || !FolderWritable(UserDir)) {
     std::string folder = ProgramSettingsDir();
@@ -384,10 +388,24 @@ std::string TForm1::WriteBackupSetup() {
 
 // ---- closing ------------------------------------------------------------------
 
-TForm1::TCloseChoice TForm1::AskClose() {
+void TForm1::SaveSerialSetup() {
   // The simulation build has no port whose setup could be kept.
-  if (Startup_ == TStartup::WithUnit && IsDeviceBuild()) T232SaveSetup(SerialPort);
-  if (AbortPgm) return TCloseChoice::Aborted;
+  if (Startup_ != TStartup::WithUnit || !IsDeviceBuild()) return;
+  std::string why;
+  if (!T232SaveSetup(SerialPort, &why)) {
+    MessageBoxText("The serial port setup could not be saved to\r\n" +
+                       FindFileNoCase(ProgramSettingsDir(), "Rs232.stp") + "\r\n(" + why + ")",
+                   "", MsgKind::Error, mbOK);
+  }
+}
+
+TForm1::TCloseChoice TForm1::AskClose() {
+  // A start-up that ended the program asks nothing; the port chosen on the
+  // way is kept.
+  if (AbortPgm) {
+    SaveSerialSetup();
+    return TCloseChoice::Aborted;
+  }
 
   const std::string title = ApplicationTitle();
   if (MustTerminate) {
@@ -419,6 +437,7 @@ void TForm1::FinishClose(TCloseChoice Choice) {
   rz.Skonci = true;
 
   if (Choice == TCloseChoice::Save) {
+    SaveSerialSetup();
     if (AutoIniFile) {
       WriteMainSettings(*AutoIniFile, "AutoSetup");
       if (!AutoIniFile->UpdateFile()) {

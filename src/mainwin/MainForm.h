@@ -82,6 +82,10 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // folder + the automatic file's name without extension + the date-time
   // suffix with seconds + ".stp". Returns its path ("" when not written).
   std::string WriteBackupSetup();
+  // The device build's serial port setup ("Rs232.stp"), written when the
+  // setup is saved (and when a failed start-up ends the program); a failed
+  // write is reported. Nothing in the simulation build or without a unit.
+  void SaveSerialSetup();
 
   // Writes the current hint into status panel 1.
   void AppHintToStatus(const std::string& hint);
@@ -93,6 +97,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void SetMainCaption();
   // The whole unit start-up; may set AbortPgm and end the program.
   void StartDevice();
+  // The steps of StartDevice, in start-up mode of the unit link.
+  void StartDeviceSteps();
   // The per-unit start-up: 0 all started, 1 non-fatal failures, 2 fatal
   // failure, 3 the server was uploaded and the program must end.
   int InitUnits();
@@ -103,6 +109,9 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   int UploadServer();
   // Shows the collected start-up messages and ends the program.
   void AbortStartup();
+  // AbortStartup with what failed quietly during the start-up added to the
+  // collected messages.
+  void AbortStartupWithReport();
   // Sends the waveform and sampling setup; the command result.
   int RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError, const std::string& Msg);
   // The signal tool bar after a waveform change.

@@ -84,6 +84,34 @@ void TForm1::AbortStartup() {
 
 void TForm1::StartDevice() {
   TUnitLink& link = Session_.Link();
+  // Start-up mode of the link for as long as this runs: a unit that stops
+  // answering can be left with Abort, or ignored for the rest of it.
+  link.SetStartup(true);
+  struct TStartupEnd {
+    TUnitLink& link;
+    ~TStartupEnd() { link.SetStartup(false); }
+  } startupEnd{link};
+  StartDeviceSteps();
+  if (AbortPgm) return;
+  if (link.StartupAborted()) {
+    AbortStartupWithReport();
+    return;
+  }
+  // What failed quietly after an Ignore, in one box.
+  if (!link.StartupReport().empty()) {
+    std::string text = "RUVEX start-up report:\r\n";
+    for (const std::string& line : link.StartupReport()) text += line + "\r\n";
+    MessageBoxText(text, "", MsgKind::Warning, mbOK);
+  }
+}
+
+void TForm1::AbortStartupWithReport() {
+  for (const std::string& line : Session_.Link().StartupReport()) SpravyRz.push_back(line);
+  AbortStartup();
+}
+
+void TForm1::StartDeviceSteps() {
+  TUnitLink& link = Session_.Link();
   TRzWin& rz = Session_.Rz;
   const bool sim = IsSimBuild();
 
@@ -104,9 +132,13 @@ void TForm1::StartDevice() {
   }
 
   const int init = InitUnits();
+  if (link.StartupAborted()) {
+    AbortStartupWithReport();
+    return;
+  }
   if (init == 2) {
     SpravyRz.push_back("Fatal error in RUVEX initialization process.");
-    AbortStartup();
+    AbortStartupWithReport();
     return;
   }
   if (init == 3) {
@@ -116,6 +148,14 @@ void TForm1::StartDevice() {
   }
 
   while (link.ReadFixedParams() != TCmdResult::Ok) {
+    if (link.StartupAborted()) {
+      AbortStartupWithReport();
+      return;
+    }
+    if (link.StartupQuiet()) {
+      link.AddStartupReport("RUVEX Memory Read fail.");
+      break;
+    }
     if (ErrorBox("RUVEX Memory Read fail.", mbAbort | mbRetry) != mrRetry) {
       AbortStartup();
       return;
@@ -236,9 +276,11 @@ int TForm1::InitUnits() {
   RunStatBuf = tables.StoredRunStatus;
   SendStatBuf = tables.StoredSendStatus;
   link.AllDevicesStartStop(true, rmStop, -1, true);
+  if (link.StartupAborted()) return 2;
   link.AllDevicesSendHush(false, smHush, -1, true);
 
   for (;;) {
+    if (link.StartupAborted()) return 2;
     TUnitArray<std::string> texts;
     bool failed[kMaxUnits + 1] = {};
     bool anyFailed = false, fatal = false, terminate = false;
@@ -255,6 +297,7 @@ int TForm1::InitUnits() {
         continue;
       }
       const int r = CheckServerVersion();
+      if (link.StartupAborted()) return 2;
       if (r == mrAbort) {
         fail(i, "USER BREAK: Incompatible or unknown RUVEX Server.", true);
         continue;
@@ -312,6 +355,11 @@ int TForm1::InitUnits() {
     if (result == 0 || result == 3) return result;
     const std::string text = std::string(result == 1 ? "Non-fatal " : "Fatal ") +
                              "RUVEX initialization fail.\r\n" + texts[1];
+    if (link.StartupAborted()) return 2;
+    if (link.StartupQuiet()) {
+      link.AddStartupReport(texts[1]);
+      return result;
+    }
     if (ErrorBox(text, mbOK | mbRetry) != mrRetry) return result;
     // Retry: the initialisation again, without stopping the units again.
   }
@@ -323,6 +371,11 @@ int TForm1::CheckServerVersion() {
   TRzWin& rz = Session_.Rz;
 
   while (link.ReadServerVersion() != TCmdResult::Ok) {
+    if (link.StartupAborted()) return mrAbort;
+    if (link.StartupQuiet()) {
+      link.AddStartupReport("Reading of RUVEX internal firmware version failed.");
+      return mrIgnore;
+    }
     const int r = ErrorBox(
         "Reading of RUVEX internal firmware version failed.\r\n"
         "This app may behave erratically.\r\n\r\n"
@@ -437,7 +490,10 @@ int TForm1::RzSendWform_Msg(int Tout_ms, bool ShowWait, bool ReportIdError,
   SetTop2Bits(rz.TrgMethod, rz.VarPar.TrgMeth_AccLvl);
   const int r = ResultCode(Session_.Link().SendSamplingSetup(ShowWait, Tout_ms));
   if (ShowWait) HideWaitPlease();
-  if (ShowWait || r != 0) ReportCommandResult(Msg, r);
+  if (r != 0 && Session_.Link().StartupQuiet())
+    Session_.Link().AddStartupReport(CommandResultText(Msg, static_cast<TCmdResult>(r)));
+  else if (ShowWait || r != 0)
+    ReportCommandResult(Msg, r);
   if (r == 0) {
     int64_t fs = rz.VarPar.FsamplCw;
     if (rz.VarPar.Waveform == wfRectified)

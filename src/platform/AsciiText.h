@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Letter case of the 7-bit letters only, as file names, ini sections and
@@ -20,4 +21,12 @@ inline bool StartsEndsAscii(std::string_view s, std::string_view prefix, std::st
   return s.size() >= prefix.size() + suffix.size() &&
          SameTextAscii(s.substr(0, prefix.size()), prefix) &&
          SameTextAscii(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// s with its ASCII letters in lower case: the key under which names that
+// SameTextAscii takes for equal are indexed.
+inline std::string FoldAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = LowerAscii(c);
+  return r;
 }

@@ -89,7 +89,12 @@ std::string RuntimeDir() {
     while (xdg.size() > 1 && xdg.back() == '/') xdg.pop_back();
     if (IsPrivateDir(xdg)) return WithSlash(xdg);
   }
-  std::string own = "/tmp/orvela-" + std::to_string(::getuid());
+  // The fallback lies in the temporary folder ($TMPDIR when it is an
+  // absolute path, else /tmp).
+  std::string tmp = EnvValue("TMPDIR");
+  if (tmp.empty() || tmp.front() != '/') tmp = "/tmp";
+  while (tmp.size() > 1 && tmp.back() == '/') tmp.pop_back();
+  std::string own = (tmp == "/" ? std::string() : tmp) + "/orvela-" + std::to_string(::getuid());
   if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
   if (!IsPrivateDir(own)) return {};
   return own + "/";

@@ -11,7 +11,8 @@
 //    maker\product sub-folder the program names ("Orvela\RvSim" for the
 //    simulation build, "Orvela\Vaxilon" for the device build); backslashes in
 //    such a sub-folder become "/".
-//  - Runtime folder: $XDG_RUNTIME_DIR, else /tmp/orvela-<uid>; only ever
+//  - Runtime folder: $XDG_RUNTIME_DIR, else orvela-<uid> in the temporary
+//    folder ($TMPDIR, else /tmp); only ever
 //    used when it belongs to the user and nobody else can enter it (locks,
 //    local sockets).
 //
@@ -45,7 +46,8 @@ std::string ProgramSettingsDir();
 
 // The user's private runtime folder with a trailing "/": $XDG_RUNTIME_DIR when
 // it is an absolute path to a folder of ours that only we can enter; otherwise
-// /tmp/orvela-<uid>/, created with mode 0700 and checked the same way (owner,
+// <temporary folder>/orvela-<uid>/ ($TMPDIR when absolute, else /tmp),
+// created with mode 0700 and checked the same way (owner,
 // no symlink, no group/other rights). "" when no such folder can be had.
 std::string RuntimeDir();
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,6 +132,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
     return false;
   }
   std::string r;
+  r.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -145,47 +147,6 @@ bool ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
   ::close(fd);
   text = std::move(r);
   return true;
-}
-
-// Writes text to path by way of a temporary file in the same folder and a
-// rename, so that readers see the old file or the new one, never a part.
-bool WriteAtomically(const std::string& path, const std::string& text) {
-  // Follow a symbolic link so that the link stays and its target is updated.
-  std::string target = path;
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  struct stat old {};
-  bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode)) return false;
-
-  std::string tmp = target + ".tmpXXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  mode_t mode;
-  if (existed) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -207,6 +168,8 @@ bool IniFile::Reload() {
 void IniFile::LoadFromText(std::string_view text) {
   preamble_.clear();
   sections_.clear();
+  index_.clear();
+  erasedSections_ = 0;
   modified_ = false;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -218,7 +181,7 @@ void IniFile::LoadFromText(std::string_view text) {
 
     std::string name;
     if (ParseHeader(line, name)) {
-      sections_.push_back(Section{std::move(name), std::string(line), {}});
+      AppendSection(std::move(name), std::string(line));
       continue;
     }
     if (sections_.empty()) {
@@ -233,15 +196,25 @@ void IniFile::LoadFromText(std::string_view text) {
 }
 
 std::string IniFile::ToText() const {
+  size_t size = 0;
+  for (const auto& l : preamble_) size += l.size() + 2;
+  for (const auto& s : sections_) {
+    if (s.erased) continue;
+    size += s.header.size() + 2;
+    for (const auto& e : s.entries) size += e.raw.size() + 2;
+  }
   std::string out;
+  out.reserve(size);
   for (const auto& l : preamble_) {
     out += l;
     out += "\r\n";
   }
   for (const auto& s : sections_) {
+    if (s.erased) continue;
     out += s.header;
     out += "\r\n";
     for (const auto& e : s.entries) {
+      if (e.erased) continue;
       out += e.raw;
       out += "\r\n";
     }
@@ -249,42 +222,101 @@ std::string IniFile::ToText() const {
   return out;
 }
 
-IniFile::Section* IniFile::FindSection(std::string_view name) {
-  name = TrimView(name);
+namespace {
+// Sections shorter than this are searched line by line; longer ones get an
+// index of their keys.
+constexpr size_t kIndexKeysFrom = 16;
+// Erased sections and keys stay in place (so positions hold) until they
+// outnumber the live ones.
+constexpr size_t kCompactFrom = 64;
+}  // namespace
+
+void IniFile::AppendSection(std::string name, std::string header) {
+  std::vector<size_t>& same = index_[FoldAscii(name)];
+  Section s;
+  s.name = std::move(name);
+  s.header = std::move(header);
+  s.firstOfName = same.empty();
+  same.push_back(sections_.size());
+  sections_.push_back(std::move(s));
+}
+
+void IniFile::CompactSections() {
+  std::vector<Section> live;
+  live.reserve(sections_.size() - erasedSections_);
   for (auto& s : sections_)
-    if (SameTextAscii(s.name, name)) return &s;
+    if (!s.erased) live.push_back(std::move(s));
+  sections_ = std::move(live);
+  erasedSections_ = 0;
+  index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) index_[FoldAscii(sections_[i].name)].push_back(i);
+}
+
+IniFile::Section* IniFile::LastLiveSection() {
+  for (size_t i = sections_.size(); i > 0; --i)
+    if (!sections_[i - 1].erased) return &sections_[i - 1];
   return nullptr;
+}
+
+IniFile::Section* IniFile::FindSection(std::string_view name) {
+  auto it = index_.find(FoldAscii(TrimView(name)));
+  return it == index_.end() ? nullptr : &sections_[it->second.front()];
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-  name = TrimView(name);
-  for (const auto& s : sections_)
-    if (SameTextAscii(s.name, name)) return &s;
-  return nullptr;
+  auto it = index_.find(FoldAscii(TrimView(name)));
+  return it == index_.end() ? nullptr : &sections_[it->second.front()];
 }
 
-const IniFile::Entry* IniFile::FindEntry(const Section& s, std::string_view key) {
+void IniFile::IndexKeys(const Section& s) {
+  s.keys.clear();
+  s.duplicateKeys = false;
+  for (size_t i = 0; i < s.entries.size(); ++i) {
+    const Entry& e = s.entries[i];
+    if (e.erased || e.key.empty()) continue;
+    if (!s.keys.emplace(FoldAscii(e.key), i).second) s.duplicateKeys = true;
+  }
+  s.keysIndexed = true;
+}
+
+void IniFile::CompactEntries(Section& s) {
+  std::vector<Entry> live;
+  live.reserve(s.entries.size() - s.erasedEntries);
+  for (auto& e : s.entries)
+    if (!e.erased) live.push_back(std::move(e));
+  s.entries = std::move(live);
+  s.erasedEntries = 0;
+  if (s.keysIndexed) IndexKeys(s);
+}
+
+size_t IniFile::FindEntry(const Section& s, std::string_view key) {
   key = TrimView(key);
-  for (const auto& e : s.entries)
-    if (!e.key.empty() && SameTextAscii(e.key, key)) return &e;
-  return nullptr;
+  if (!s.keysIndexed && s.entries.size() < kIndexKeysFrom) {
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+      const Entry& e = s.entries[i];
+      if (!e.erased && !e.key.empty() && SameTextAscii(e.key, key)) return i;
+    }
+    return npos;
+  }
+  if (!s.keysIndexed) IndexKeys(s);
+  auto it = s.keys.find(FoldAscii(key));
+  return it == s.keys.end() ? npos : it->second;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
   const Section* s = FindSection(section);
-  if (!s) return std::string(def);
-  const Entry* e = FindEntry(*s, key);
-  if (!e) return std::string(def);
-  return std::string(Unquote(e->value));
+  const size_t e = s ? FindEntry(*s, key) : npos;
+  if (e == npos) return std::string(def);
+  return std::string(Unquote(s->entries[e].value));
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
   const Section* s = FindSection(section);
-  const Entry* e = s ? FindEntry(*s, key) : nullptr;
-  if (!e) return def;
+  const size_t e = s ? FindEntry(*s, key) : npos;
+  if (e == npos) return def;
   int32_t v = 0;
-  return ParseInt32(Unquote(e->value), v) ? v : def;
+  return ParseInt32(Unquote(s->entries[e].value), v) ? v : def;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -293,10 +325,10 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   const Section* s = FindSection(section);
-  const Entry* e = s ? FindEntry(*s, key) : nullptr;
-  if (!e) return def;
+  const size_t e = s ? FindEntry(*s, key) : npos;
+  if (e == npos) return def;
   double v = 0;
-  return ParseDouble(Unquote(e->value), v) ? v : def;
+  return ParseDouble(Unquote(s->entries[e].value), v) ? v : def;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -306,40 +338,50 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   Section* s = FindSection(section);
   if (!s) {
     // A new section goes to the end, after a blank line.
+    Section* ls = LastLiveSection();
     const std::string* last = nullptr;
-    if (!sections_.empty()) {
-      const Section& ls = sections_.back();
-      last = ls.entries.empty() ? &ls.header : &ls.entries.back().raw;
+    if (ls) {
+      last = &ls->header;
+      for (size_t i = ls->entries.size(); i > 0; --i) {
+        if (!ls->entries[i - 1].erased) {
+          last = &ls->entries[i - 1].raw;
+          break;
+        }
+      }
     } else if (!preamble_.empty()) {
       last = &preamble_.back();
     }
     if (last && !TrimView(*last).empty()) {
-      if (!sections_.empty())
-        sections_.back().entries.push_back(Entry{});
+      if (ls)
+        ls->entries.push_back(Entry{});
       else
         preamble_.emplace_back();
     }
     std::string name = OneLine(TrimView(section));
-    sections_.push_back(Section{name, "[" + name + "]", {}});
+    std::string header = "[" + name + "]";
+    AppendSection(std::move(name), std::move(header));
     s = &sections_.back();
   }
-  for (auto& e : s->entries) {
-    if (!e.key.empty() && SameTextAscii(e.key, k)) {
-      if (e.value == v) return;
-      e.value = v;
-      e.raw = e.key + "=" + v;
-      modified_ = true;
-      return;
-    }
+  const size_t found = FindEntry(*s, k);
+  if (found != npos) {
+    Entry& e = s->entries[found];
+    if (e.value == v) return;
+    e.value = v;
+    e.raw = e.key + "=" + v;
+    modified_ = true;
+    return;
   }
-  // A new key goes after the section's last line that is not blank.
+  // A new key goes after the section's last line that is not blank. Only
+  // blank or erased lines follow it, none of them indexed, so the index of
+  // the keys stays as it is.
   size_t at = s->entries.size();
-  while (at > 0 && TrimView(s->entries[at - 1].raw).empty()) --at;
+  while (at > 0 && (s->entries[at - 1].erased || TrimView(s->entries[at - 1].raw).empty())) --at;
   Entry e;
   e.key = k;
   e.value = v;
   e.raw = k + "=" + v;
   s->entries.insert(s->entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+  if (s->keysIndexed) s->keys.emplace(FoldAscii(k), at);
   modified_ = true;
 }
 
@@ -365,31 +407,19 @@ bool IniFile::SectionExists(std::string_view section) const {
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
-  return s && FindEntry(*s, key);
+  return s && FindEntry(*s, key) != npos;
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> r;
-  for (const auto& s : sections_) {
-    bool seen = false;
-    for (const auto& n : r)
-      if (SameTextAscii(n, s.name)) seen = true;
-    if (!seen) r.push_back(s.name);
-  }
+  for (const auto& s : sections_)
+    if (!s.erased && s.firstOfName) r.push_back(s.name);
   return r;
 }
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> r;
-  const Section* s = FindSection(section);
-  if (!s) return r;
-  for (const auto& e : s->entries) {
-    if (e.key.empty()) continue;
-    bool seen = false;
-    for (const auto& n : r)
-      if (SameTextAscii(n, e.key)) seen = true;
-    if (!seen) r.push_back(e.key);
-  }
+  for (const auto& kv : ReadSectionValues(section)) r.push_back(kv.first);
   return r;
 }
 
@@ -398,49 +428,66 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
   std::vector<std::pair<std::string, std::string>> r;
   const Section* s = FindSection(section);
   if (!s) return r;
-  for (const auto& k : ReadSection(section)) {
-    const Entry* e = FindEntry(*s, k);
-    r.emplace_back(k, std::string(Unquote(e->value)));
+  // Of keys given more than once the first counts, as in a look-up.
+  for (size_t i = 0; i < s->entries.size(); ++i) {
+    const Entry& e = s->entries[i];
+    if (e.erased || e.key.empty() || FindEntry(*s, e.key) != i) continue;
+    r.emplace_back(e.key, std::string(Unquote(e.value)));
   }
   return r;
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  section = TrimView(section);
-  for (size_t i = 0; i < sections_.size();) {
-    if (SameTextAscii(sections_[i].name, section)) {
-      sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
-      modified_ = true;
-    } else {
-      ++i;
-    }
+  auto it = index_.find(FoldAscii(TrimView(section)));
+  if (it == index_.end()) return;
+  for (size_t pos : it->second) {
+    Section& s = sections_[pos];
+    s.erased = true;
+    s.entries = {};
+    s.keys = {};
   }
+  erasedSections_ += it->second.size();
+  index_.erase(it);
+  modified_ = true;
+  if (erasedSections_ >= kCompactFrom && erasedSections_ * 2 > sections_.size()) CompactSections();
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  section = TrimView(section);
+  auto it = index_.find(FoldAscii(TrimView(section)));
+  if (it == index_.end()) return;
   key = TrimView(key);
-  for (auto& s : sections_) {
-    if (!SameTextAscii(s.name, section)) continue;
-    for (size_t i = 0; i < s.entries.size();) {
-      if (!s.entries[i].key.empty() && SameTextAscii(s.entries[i].key, key)) {
-        s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(i));
-        modified_ = true;
-      } else {
-        ++i;
-      }
+  // Every copy goes, in every section of that name, so that no duplicate
+  // shows through.
+  for (size_t pos : it->second) {
+    Section& s = sections_[pos];
+    const size_t first = FindEntry(s, key);
+    if (first == npos) continue;
+    const bool onlyOne = s.keysIndexed && !s.duplicateKeys;
+    const size_t stop = onlyOne ? first + 1 : s.entries.size();
+    for (size_t i = first; i < stop; ++i) {
+      Entry& e = s.entries[i];
+      if (e.erased || e.key.empty() || !SameTextAscii(e.key, key)) continue;
+      e = Entry{};
+      e.erased = true;
+      ++s.erasedEntries;
     }
+    if (s.keysIndexed) s.keys.erase(FoldAscii(key));
+    modified_ = true;
+    if (s.erasedEntries >= kCompactFrom && s.erasedEntries * 2 > s.entries.size())
+      CompactEntries(s);
   }
 }
 
 void IniFile::Clear() {
-  if (!sections_.empty()) modified_ = true;
+  if (!index_.empty()) modified_ = true;
   sections_.clear();
+  index_.clear();
+  erasedSections_ = 0;
 }
 
 bool IniFile::UpdateFile() {
   if (!modified_) return true;
-  if (!WriteAtomically(path_, ToText())) return false;
+  if (!WriteFileAtomically(path_, ToText())) return false;
   modified_ = false;
   return true;
 }

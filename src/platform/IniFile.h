@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,8 +12,11 @@
 // values raw (no escapes, no quoting rules beyond stripping one pair of
 // surrounding quotes on read), CR LF written, LF or CR LF read. Text is kept as
 // the file's 8-bit bytes. Changes are held in memory and written by
-// UpdateFile() (and by the destructor when something changed), atomically:
-// a temporary file in the same folder, then a rename.
+// UpdateFile() (and by the destructor when something changed) through
+// WriteFileAtomically (AtomicFile.h): a symbolic link at the path stays and
+// its target is written. Reading, looking up and erasing take time in
+// proportion to the file, whatever its number of sections or keys: sections
+// and keys are indexed under their ASCII-folded names.
 class IniFile {
  public:
   explicit IniFile(std::string path);
@@ -65,18 +69,38 @@ class IniFile {
     std::string key;    // empty for a line that is not key=value (kept verbatim)
     std::string value;
     std::string raw;
+    bool erased = false;
   };
   struct Section {
     std::string name;
     std::string header;  // the "[name]" line as read (kept verbatim)
     std::vector<Entry> entries;
+    bool erased = false;
+    bool firstOfName = false;  // no earlier section has this name
+    size_t erasedEntries = 0;
+    // Folded key -> position of its first entry; built on the first look-up
+    // in a long section and kept up to date from then on.
+    mutable std::unordered_map<std::string, size_t> keys;
+    mutable bool keysIndexed = false;
+    mutable bool duplicateKeys = false;  // seen while indexing
   };
+  static constexpr size_t npos = static_cast<size_t>(-1);
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
-  static const Entry* FindEntry(const Section& s, std::string_view key);
+  // Position of the first live entry with that key, or npos.
+  static size_t FindEntry(const Section& s, std::string_view key);
+  static void IndexKeys(const Section& s);
+  static void CompactEntries(Section& s);
+  void AppendSection(std::string name, std::string header);
+  void CompactSections();
+  Section* LastLiveSection();
 
   std::string path_;
   std::vector<std::string> preamble_;  // lines before the first section
-  std::vector<Section> sections_;
+  std::vector<Section> sections_;      // file order, erased ones kept until compacted
+  // Folded section name -> positions in sections_ of the live sections of
+  // that name, in file order.
+  std::unordered_map<std::string, std::vector<size_t>> index_;
+  size_t erasedSections_ = 0;
   bool modified_ = false;
 };

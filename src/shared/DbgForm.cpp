@@ -7,8 +7,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <fstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -184,9 +184,7 @@ void TDbgForm::bSaveClick() {
     return;
   std::string text = MemoText();
   if (!text.empty()) text += "\r\n";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) MessageBoxText("Cannot create file " + path, "", MsgKind::Error, mbOK);
+  if (!WriteFileAtomically(path, text)) MessageBoxText("Cannot create file " + path, "", MsgKind::Error, mbOK);
 }
 
 void TDbgForm::bFontClick() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/BuildKind.h"
 #include "platform/ComPorts.h"
 #include "platform/Folders.h"
@@ -466,12 +467,7 @@ int32_t T232ReadTimeoutMs(const T232& Port) {
   return ms > 2000000000 ? 2000000000 : static_cast<int32_t>(ms);
 }
 
-void T232SaveSetup(T232& Port) {
-  if (IsSimBuild()) return;
-  const std::string dir = ProgramSettingsDir();
-  if (dir.empty()) return;
-  MakeDirs(dir);
-  const std::string path = FindFileNoCase(dir, "Rs232.stp");
+std::string T232SetupText(const T232& Port) {
   std::string text;
   auto line = [&](const std::string& s) { text += s + "\r\n"; };
   auto num = [&](const char* key, int64_t v) { line(std::string(key) + "=" + std::to_string(v)); };
@@ -489,10 +485,17 @@ void T232SaveSetup(T232& Port) {
   num("USB_WrToutMul", Port.UsbTimeouts.WrMul);
   num("USB_WrToutCon", Port.UsbTimeouts.WrCon);
   line("");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  return text;
+}
+
+bool T232SaveSetup(T232& Port, std::string* Why) {
+  if (IsSimBuild()) return true;
+  const std::string dir = ProgramSettingsDir();
+  if (dir.empty() || !MakeDirs(dir)) {
+    if (Why) *Why = "no settings folder";
+    return false;
+  }
+  return WriteFileAtomically(FindFileNoCase(dir, "Rs232.stp"), T232SetupText(Port), Why);
 }
 
 uint8_t NearestBaudIndex(int32_t Baud) {

@@ -225,9 +225,15 @@ const TSerialTimeouts& T232ActiveTimeouts(const T232& Port);
 // How long one byte read may wait: read multiplier + read constant, ms.
 int32_t T232ReadTimeoutMs(const T232& Port);
 
+// The text of "Rs232.stp" for the record (its section header, the port,
+// the rate and both time-out sets).
+std::string T232SetupText(const T232& Port);
 // Writes "Rs232.stp" in the settings folder (an existing file of another
-// spelling is rewritten under its own name).
-void T232SaveSetup(T232& Port);
+// spelling is rewritten under its own name) through the atomic writer: a
+// failed or interrupted write leaves the earlier file whole. True when it
+// was written (or, in the simulation build, nothing is to be written); false
+// with the reason in Why when not.
+bool T232SaveSetup(T232& Port, std::string* Why = nullptr);
 
 // Index of the table entry closest to Baud; on equal distance the lower one.
 uint8_t NearestBaudIndex(int32_t Baud);

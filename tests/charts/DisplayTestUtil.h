@@ -12,6 +12,7 @@
 #include <string>
 
 #include "charts/ChartTestUtil.h"
+#include "common/TempHome.h"
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
 #include "device/MeasRecordEncode.h"
@@ -58,14 +59,16 @@ class DisplayTest : public ::testing::Test {
     return w;
   }
 
-  // A temporary setup file path.
+  // A setup file path in the test's own folder, with no file there yet.
   std::string TempIni(const std::string& name) {
-    const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "/" + name;
+    const std::string path = TempPath(name);
     std::filesystem::remove(path);
     return path;
   }
+  // A path in the test's own folder (removed with the test).
+  std::string TempPath(const std::string& name) const { return temp_.Root() + name; }
 
+  TempHome temp_;
   ScopedFixedMetric metric_;
   ScopedDialogs dlg_;
 };

@@ -24,7 +24,7 @@ class LimitSharingTest : public DisplayTest {
       w.WriteStp(ini, 0);
       EXPECT_TRUE(ini.UpdateFile());
     }
-    IniFile ini(::testing::TempDir() + "/" + file);
+    IniFile ini(TempPath(file));
     auto n = Window(K::Phase);  // built first as another kind, as at start-up
     n->ReadStp(ini, "DForm_0");
     return n;
@@ -46,6 +46,17 @@ TEST_F(LimitSharingTest, ReflectionKindsShowOneMagnitudeInTheirUnits) {
     EXPECT_NEAR(Line(*w), c.line, 1e-12) << "kind " << c.kind;
     EXPECT_NEAR(w->Dspl->LimFdrMag, 0.12, 1e-12) << "kind " << c.kind;
   }
+  // Kinds without a chart in this build share the magnitude too: the depot
+  // holds it in their units, for a window that shows them.
+  const struct {
+    TDispInterv kind;
+    double stored;
+  } unshown[] = {{K::LogPolar, MagToDb(0.12)},
+                 {K::SwrPolar, MagToVswr(0.12)},
+                 {K::LogMag, MagToDb(0.12)},
+                 {K::Oven, MagToVswr(0.12)}};
+  for (const auto& c : unshown)
+    EXPECT_NEAR(Stored(*w, c.kind), c.stored, 1e-12) << "kind " << c.kind;
 }
 
 TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
@@ -65,7 +76,7 @@ TEST_F(LimitSharingTest, MagnitudeInPercentStaysOverRebuilds) {
     EXPECT_NEAR(cur->Dspl->LimFdrMag, 0.12, 1e-12) << "round " << round;
     EXPECT_DOUBLE_EQ(Stored(*cur, K::Freq), 2450) << "round " << round;
     // The file holds the magnitude, not the chart's number.
-    IniFile ini(::testing::TempDir() + "/limit_percent.ini");
+    IniFile ini(TempPath("limit_percent.ini"));
     EXPECT_EQ(ini.ReadString("DForm_0 DepotY_0", "LimValue", ""), "0.12");
 
     cur->SaveAllDisplSettings();

@@ -16,15 +16,18 @@ TempHome::TempHome() {
   home_ = root_ + "home/";
   config_ = root_ + "config/";
   runtime_ = root_ + "runtime/";
+  tmp_ = root_ + "tmp/";
   ::mkdir(home_.c_str(), 0700);
   ::mkdir(config_.c_str(), 0700);
   ::mkdir(runtime_.c_str(), 0700);
+  ::mkdir(tmp_.c_str(), 0700);
   ::chmod(runtime_.c_str(), 0700);  // whatever the umask
 
-  const std::string values[3] = {home_.substr(0, home_.size() - 1),
+  const std::string values[4] = {home_.substr(0, home_.size() - 1),
                                  config_.substr(0, config_.size() - 1),
-                                 runtime_.substr(0, runtime_.size() - 1)};
-  for (int i = 0; i < 3; ++i) {
+                                 runtime_.substr(0, runtime_.size() - 1),
+                                 tmp_.substr(0, tmp_.size() - 1)};
+  for (int i = 0; i < 4; ++i) {
     if (const char* v = std::getenv(saved_[i].name)) saved_[i].value = v;
     ::setenv(saved_[i].name, values[i].c_str(), 1);
   }

@@ -16,12 +16,13 @@
 //
 // or derive a fixture from TempHomeTest and use home_.
 //
-// The constructor creates <tmp>/rvhome-XXXXXX/ with three folders and points
+// The constructor creates <tmp>/rvhome-XXXXXX/ with four folders and points
 // the environment at them:
 //   HOME            -> <root>/home
 //   XDG_CONFIG_HOME -> <root>/config
 //   XDG_RUNTIME_DIR -> <root>/runtime   (mode 0700)
-// The destructor puts the three variables back as they were (unset when they
+//   TMPDIR          -> <root>/tmp
+// The destructor puts the four variables back as they were (unset when they
 // were unset) and deletes the whole folder. Not for use from several threads.
 class TempHome {
  public:
@@ -35,14 +36,16 @@ class TempHome {
   const std::string& Home() const { return home_; }
   const std::string& Config() const { return config_; }
   const std::string& Runtime() const { return runtime_; }
+  const std::string& Tmp() const { return tmp_; }
 
  private:
   struct Saved {
     const char* name;
     std::optional<std::string> value;
   };
-  std::string root_, home_, config_, runtime_;
-  Saved saved_[3] = {{"HOME", {}}, {"XDG_CONFIG_HOME", {}}, {"XDG_RUNTIME_DIR", {}}};
+  std::string root_, home_, config_, runtime_, tmp_;
+  Saved saved_[4] = {
+      {"HOME", {}}, {"XDG_CONFIG_HOME", {}}, {"XDG_RUNTIME_DIR", {}}, {"TMPDIR", {}}};
 };
 
 class TempHomeTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,15 +88,15 @@ TEST_F(CommandLayerTest, IdentityGateLetsOnlyTheAllowedCodesThrough) {
   // Without an identity error nothing is refused.
   for (int c = 0; c < 256; ++c) EXPECT_FALSE(Link().CommandDisabled(static_cast<uint8_t>(c))) << c;
 
+  // With one, exactly these codes still go out; every other code is refused.
   RzWinObj().IdFail = true;
-  EXPECT_EQ(AllowedOnIdError().count(), 49u);
+  const std::set<int> allowed = {0,  1,  2,  3,  5,  8,  10, 11, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                 27, 28, 34, 36, 37, 40, 42, 43, 45, 47, 49, 50, 52, 59, 61, 62, 63,
+                                 64, 65, 66, 72, 73, 74, 77, 80, 81, 83, 84, 90, 91, 95, 97};
+  ASSERT_EQ(allowed.size(), 49u);
   for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(Link().CommandDisabled(static_cast<uint8_t>(c)), !AllowedOnIdError().test(c)) << c;
-  struct Case {
-    uint8_t code;
-    bool disabled;
-  } cases[] = {{17, false}, {18, false}, {36, false}, {97, false}, {53, true}, {6, true}, {255, true}};
-  for (const Case& c : cases) EXPECT_EQ(Link().CommandDisabled(c.code), c.disabled) << int(c.code);
+    EXPECT_EQ(Link().CommandDisabled(static_cast<uint8_t>(c)), allowed.count(c) == 0) << c;
+  EXPECT_EQ(AllowedOnIdError().count(), allowed.size());
 
   // A refused command causes no traffic at all, paused or not.
   const TBytes sig = TextBytes("SIG 0\r\n");

@@ -119,6 +119,22 @@ class MeasRecordTest : public ::testing::Test {
 
 // ---- decoding -------------------------------------------------------------------
 
+TEST_F(MeasRecordTest, TemperatureIsSignedTenthsOfADegree) {
+  const struct {
+    int lo, hi;
+    double temp;
+  } cases[] = {{0xFD, 0x00, 25.3}, {0xF1, 0xFF, -1.5}, {0xFF, 0xFF, -0.1},
+               {0x00, 0x80, -3276.8}, {0xFF, 0x7F, 3276.7}};
+  for (const auto& c : cases) {
+    std::vector<int> block = DevBlock();
+    block[4] = c.lo;
+    block[5] = c.hi;
+    THresults r = Sentinel();
+    ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x04}, block)), r)) << c.temp;
+    EXPECT_DOUBLE_EQ(r.Temp, c.temp);
+  }
+}
+
 TEST_F(MeasRecordTest, DecodesDeviceDataBlock) {
   THresults r = Sentinel();
   ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x04}, DevBlock())), r));

@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
 #include "device/UnitSession.h"
+#include "platform/AtomicFile.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -290,6 +292,32 @@ TEST_F(MainFormTest, FirstRunCopiesDefaultFilesWithoutOverwriting) {
 
   // A missing program folder is no failure.
   CopyDefaultFiles(home_.Root() + "missing/", user);
+}
+
+TEST_F(MainFormTest, ASaveBrokenOffLeavesTheSetupWholeAndItsTemporaryGoesAtTheNextStart) {
+  const std::string setup = SettingsDir() + "RvSim0.ini";
+  ASSERT_TRUE(WriteFile(setup, "[RuvexForm]\r\nPoints=201\r\n"));
+  ASSERT_TRUE(WriteFile(SettingsDir() + "BackupSetups/RvSim0_1.stp.tmpQ1w2E3", "[Ruvex"));
+  {
+    IniFile ini(setup);
+    ini.WriteString("RuvexForm", "Points", "401");
+    ScopedWriteInterruption killed(12, true);  // the process dies in mid-write
+    EXPECT_FALSE(ini.UpdateFile());
+    ini.Reload();  // a killed process writes nothing more
+  }
+  EXPECT_EQ(ReadFile(setup), "[RuvexForm]\r\nPoints=201\r\n");
+  auto names = [](const std::string& dir) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(dir)) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  ASSERT_EQ(names(SettingsDir()).size(), 3u);  // the setup, its temporary, BackupSetups
+
+  TForm1 f(CurrentSession());
+  EXPECT_EQ(names(SettingsDir()), (std::vector<std::string>{"BackupSetups", "RvSim0.ini"}));
+  EXPECT_TRUE(names(SettingsDir() + "BackupSetups").empty());
+  EXPECT_EQ(f.AutoIniFile->ReadInteger("RuvexForm", "Points", 0), 201);
 }
 
 TEST_F(MainFormTest, SecondInstanceReportsTheFirst) {

@@ -28,6 +28,7 @@
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
+#include "platform/AtomicFile.h"
 #include "platform/BuildKind.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -232,6 +233,109 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
       EXPECT_EQ(f.Color(), 0x43B4F3);
       EXPECT_FALSE(f.Action("miAutoT")->isEnabled());
     }
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+}
+
+// The serial port setup is written only when the setup is saved, through
+// the atomic writer; a write that breaks off leaves the file as it was and
+// says so.
+TEST_F(RvEndToEndTest, SerialSetupIsWrittenOnlyWhenTheSetupIsSaved) {
+  struct Row {
+    const char* what;
+    std::vector<int> answers;  // to the closing questions, in order
+    bool interrupted;          // the write breaks off
+    bool rewritten;
+  };
+  const Row rows[] = {
+      {"No, then Abort", {mrNo, mrAbort}, false, false},
+      {"Abort", {mrAbort}, false, false},
+      {"Yes", {mrYes}, false, true},
+      {"Yes, the write breaks off", {mrYes}, true, false},
+  };
+  const std::string stp = ProgramSettingsDir() + "Rs232.stp";
+  const std::string old =
+      "[RS232 setup]\r\nPortNum=2\r\nBaudRate=115200\r\n; the user's own line\r\n";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    form_.reset();
+    T232Close(SerialPort);
+    Reset();
+    ASSERT_TRUE(WriteFile(stp, old));
+    dlg_.ClearCalls();
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
+    TForm1& f = *form_;
+    ASSERT_FALSE(f.AbortPgm);
+    ASSERT_TRUE(dlg_.MessageTexts().empty()) << dlg_.MessageTexts()[0];
+    f.show();
+    for (int a : r.answers) dlg_.QueueMessage(a);
+    if (r.interrupted) {
+      // The reports of the failed writes: the port setup and the setup file.
+      dlg_.QueueMessage(mrOk);
+      dlg_.QueueMessage(mrOk);
+    }
+    {
+      std::optional<ScopedWriteInterruption> stop;
+      if (r.interrupted) stop.emplace(12);
+      if (r.answers.front() == mrNo) {
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(ReadFile(stp), old);  // not on a question that keeps the program
+      }
+      EXPECT_TRUE(f.close());
+    }
+    const std::string now = ReadFile(stp);
+    if (r.rewritten) {
+      EXPECT_EQ(now, T232SetupText(SerialPort));
+    } else {
+      EXPECT_EQ(now, old);
+    }
+    const auto texts = dlg_.MessageTexts();
+    const bool reported = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+      return t.rfind("The serial port setup could not be saved to\r\n", 0) == 0;
+    });
+    EXPECT_EQ(reported, r.interrupted);
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+}
+
+// A unit that stops answering its start and stop commands during the
+// start-up: the user leaves in two answers, with Abort (the start-up ends) or
+// with Ignore (the rest of the start-up fails quietly into one report).
+TEST_F(RvEndToEndTest, SilentUnitAtStartupIsLeftInTwoAnswers) {
+  struct Row {
+    const char* what;
+    int first;          // the answer to the first box
+    const char* second;  // what the second box says (its start)
+  };
+  const Row rows[] = {
+      {"Abort", mrAbort, "RS232 connection not detected.\r\nVaxilon will now terminate."},
+      // The rest of the start-up fails without a box; the program ends with
+      // what failed listed in one box.
+      {"Ignore", mrIgnore, "Fatal error in RUVEX initialization process.\r\n"
+                           "RUVEX Start/Stop command fail.\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    form_.reset();
+    T232Close(SerialPort);
+    Reset();
+    unit_.ClearFaults();
+    unit_.Model().Reset();
+    unit_.AddFault(UnitFaultSpec(UnitFaultKind::Silence, kCodeRunStop, 100000));
+    unit_.AddFault(UnitFaultSpec(UnitFaultKind::Silence, kCodeRunStart, 100000));
+    dlg_.ClearCalls();
+    dlg_.QueueMessage(r.first);
+    dlg_.QueueMessage(mrOk);
+
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
+    TForm1& f = *form_;
+
+    const auto boxes = dlg_.CallsOf(ScriptedDialogs::CallKind::Message);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text.rfind("RUVEX Start/Stop command fail.", 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].buttons & mbAbort, 0u);
+    EXPECT_EQ(boxes[1].text.rfind(r.second, 0), 0u) << boxes[1].text;
+    EXPECT_TRUE(f.AbortPgm);
     EXPECT_FALSE(dlg_.Unexpected());
   }
 }

@@ -623,7 +623,7 @@ TEST_F(UnitStartupTest, ProgramEndingDuringStartupShowsNoWindowAndSavesOnlyThePo
 
   app->removeEventFilter(&watcher);
   RzWinObj().SetCommands(commands);
-  SetApplicationTitle("RvSim");
+  ResetApplicationTitle();
   QCoreApplication::setApplicationName(appName);
 
   EXPECT_EQ(rc, 0);

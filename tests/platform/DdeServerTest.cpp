@@ -80,10 +80,11 @@ TEST_F(DdeServerTest, SocketLivesInAPrivateFolderUnderTheRuntimeFolder) {
 
 TEST_F(DdeServerTest, WithoutRuntimeFolderFallsBackToAPrivateTemporaryFolder) {
   ::unsetenv("XDG_RUNTIME_DIR");
-  const std::string service = "RvSimFallback" + std::to_string(::getpid());
+  const std::string service = "RvSimFallback";
   DdeServer s;
   ASSERT_TRUE(s.Start(service, kTopic, {kItem})) << s.LastError();
-  const std::string dir = "/tmp/orvela-" + std::to_string(::getuid()) + "/Orvela/dde/";
+  // The private folder in the temporary folder (the test's own).
+  const std::string dir = home_.Tmp() + "orvela-" + std::to_string(::getuid()) + "/Orvela/dde/";
   EXPECT_EQ(s.SocketPath(), dir + service + "." + kTopic);
   EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
   EXPECT_EQ(DdeSocketPath(service, kTopic, false), s.SocketPath());

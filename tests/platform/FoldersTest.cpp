@@ -80,13 +80,17 @@ TEST_F(Folders, RuntimeDirMustBePrivate) {
   EXPECT_EQ(RuntimeDir(), home_.Runtime());
   ASSERT_EQ(chmod(home_.Runtime().c_str(), 0755), 0);
   const std::string fallback = RuntimeDir();
-  EXPECT_NE(fallback, home_.Runtime());  // others could enter it
-  ASSERT_FALSE(fallback.empty());
+  // Others could enter it: the private folder in the temporary folder is used.
+  EXPECT_EQ(fallback, home_.Tmp() + "orvela-" + std::to_string(getuid()) + "/");
   struct stat st {};
   ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_uid, getuid());
   EXPECT_EQ(st.st_mode & 077, 0u);
+
+  // A fallback folder that others may enter is refused, not used.
+  ASSERT_EQ(chmod(fallback.c_str(), 0755), 0);
+  EXPECT_EQ(RuntimeDir(), "");
 }
 
 TEST_F(Folders, ExeAndDirHelpers) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -296,4 +298,161 @@ TEST_F(IniFileOnDisk, WriteThroughSymlinkKeepsTheLink) {
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFile(target), "[A]\r\nx=2\r\n");
+}
+
+namespace {
+
+// What an ini file holds as the reads see it: sections in file order (the
+// same name may come more than once), each with its keys in order.
+struct ModelIni {
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  std::vector<Section> sections;
+
+  static bool Same(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  }
+  Section* Find(const std::string& name) {
+    for (auto& s : sections)
+      if (Same(s.name, name)) return &s;
+    return nullptr;
+  }
+  std::string Read(const std::string& sec, const std::string& key) {
+    if (Section* s = Find(sec))
+      for (auto& kv : s->keys)
+        if (Same(kv.first, key)) return kv.second;
+    return "<def>";
+  }
+  void Write(const std::string& sec, const std::string& key, const std::string& value) {
+    Section* s = Find(sec);
+    if (!s) {
+      sections.push_back({sec, {}});
+      s = &sections.back();
+    }
+    for (auto& kv : s->keys)
+      if (Same(kv.first, key)) {
+        kv.second = value;
+        return;
+      }
+    s->keys.emplace_back(key, value);
+  }
+  void DeleteKey(const std::string& sec, const std::string& key) {
+    for (auto& s : sections)
+      if (Same(s.name, sec))
+        std::erase_if(s.keys, [&](const auto& kv) { return Same(kv.first, key); });
+  }
+  void Erase(const std::string& sec) {
+    std::erase_if(sections, [&](const Section& s) { return Same(s.name, sec); });
+  }
+  std::vector<std::string> SectionNames() {
+    std::vector<std::string> r;
+    for (auto& s : sections)
+      if (std::none_of(r.begin(), r.end(), [&](const std::string& n) { return Same(n, s.name); }))
+        r.push_back(s.name);
+    return r;
+  }
+  std::vector<std::pair<std::string, std::string>> Values(const std::string& sec) {
+    std::vector<std::pair<std::string, std::string>> r;
+    if (Section* s = Find(sec))
+      for (auto& kv : s->keys)
+        if (std::none_of(r.begin(), r.end(), [&](const auto& o) { return Same(o.first, kv.first); }))
+          r.push_back(kv);
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST(IniFile, LongRunsOfChangesReadLikeTheFileSays) {
+  // Many sections and long ones, repeated names and keys, erasing and
+  // deleting far more than is kept: every read agrees with what was written,
+  // and the written text reads back the same.
+  std::mt19937 rng(2024);
+  auto name = [&](const char* stem, int count) {
+    std::string n = stem + std::to_string(rng() % count);
+    for (char& c : n)
+      if (rng() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return n;
+  };
+  std::string text = "; head\r\n";
+  ModelIni model;
+  for (int i = 0; i < 40; ++i) {
+    const std::string sec = name("sec", 30);
+    text += "[" + sec + "]\r\n";
+    model.sections.push_back({sec, {}});
+    for (int k = 0, n = static_cast<int>(rng() % 40); k < n; ++k) {
+      const std::string key = name("key", 25), value = std::to_string(rng() % 1000);
+      text += key + "=" + value + "\r\n";
+      model.sections.back().keys.emplace_back(key, value);
+    }
+    if (rng() % 3 == 0) text += "\r\n";
+  }
+  auto ini = FromText(text);
+  for (int op = 0; op < 30000; ++op) {
+    const std::string sec = name("sec", 30), key = name("key", 25);
+    switch (rng() % 10) {
+      case 0:
+        ini->EraseSection(sec);
+        model.Erase(sec);
+        break;
+      case 1:
+      case 2:
+        ini->DeleteKey(sec, key);
+        model.DeleteKey(sec, key);
+        break;
+      case 3:
+        ASSERT_EQ(ini->ReadSectionValues(sec), model.Values(sec)) << "op " << op;
+        break;
+      case 4:
+        ASSERT_EQ(ini->ReadSections(), model.SectionNames()) << "op " << op;
+        break;
+      default: {
+        const std::string value = std::to_string(rng() % 1000);
+        ini->WriteString(sec, key, value);
+        model.Write(sec, key, value);
+      }
+    }
+    ASSERT_EQ(ini->ReadString(sec, key, "<def>"), model.Read(sec, key)) << "op " << op;
+    ASSERT_EQ(ini->SectionExists(sec), model.Find(sec) != nullptr) << "op " << op;
+    if (op % 1000 == 999) {
+      auto back = FromText(ini->ToText());
+      ASSERT_EQ(back->ToText(), ini->ToText());
+      ASSERT_EQ(back->ReadSections(), model.SectionNames()) << "op " << op;
+      for (const auto& s : model.SectionNames())
+        ASSERT_EQ(back->ReadSectionValues(s), model.Values(s)) << "op " << op << " " << s;
+    }
+  }
+}
+
+TEST_F(IniFileOnDisk, ThreeHundredThousandSectionsOpenAndSave) {
+  // A damaged setup file with very many sections opens, lists, looks up,
+  // erases and saves in time proportional to its size (bench/ini_bench.cpp
+  // measures it); quadratic work would not finish within the test's limit.
+  constexpr int kSections = 300000;
+  std::string text;
+  for (int i = 0; i < kSections; ++i) text += "[DForm_" + std::to_string(i) + "]\r\nLeft=" + std::to_string(i) + "\r\n";
+  text += "[RuvexForm]\r\nPoints=201\r\n";
+  const std::string path = home_.Home() + "RvSim0.ini";
+  ASSERT_TRUE(WriteFile(path, text));
+  {
+    IniFile ini(path);
+    const auto names = ini.ReadSections();
+    ASSERT_EQ(names.size(), size_t(kSections) + 1);
+    long sum = 0;
+    for (const auto& s : names) sum += ini.ReadInteger(s, "LEFT", 0);
+    EXPECT_EQ(sum, long(kSections) * (kSections - 1) / 2);
+    EXPECT_EQ(ini.ReadInteger("dform_299999", "left", 0), 299999);
+    for (const auto& s : names)
+      if (s != "RuvexForm" && s != "DForm_7") ini.EraseSection(s);
+    ini.WriteString("DForm_7", "Top", "3");
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  EXPECT_EQ(ReadFile(path), "[DForm_7]\r\nLeft=7\r\nTop=3\r\n[RuvexForm]\r\nPoints=201\r\n");
 }

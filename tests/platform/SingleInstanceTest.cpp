@@ -70,14 +70,11 @@ TEST_F(SingleInstanceTest, OpenRuntimeFolderIsNotUsed) {
   // A runtime folder that others may enter is passed over for the private
   // fallback folder.
   ASSERT_EQ(chmod(home_.Runtime().c_str(), 0755), 0);
-  const std::string title = "RvSimTest-" + std::to_string(getpid());
   SingleInstance one;
-  ASSERT_TRUE(one.TryAcquire(title));
-  EXPECT_EQ(one.LockPath().rfind("/tmp/orvela-", 0), 0u) << one.LockPath();
+  ASSERT_TRUE(one.TryAcquire("RvSim"));
+  EXPECT_EQ(one.LockPath(), home_.Tmp() + "orvela-" + std::to_string(getuid()) + "/RvSim.lock");
   SingleInstance two;
-  EXPECT_FALSE(two.TryAcquire(title));
-  one.Release();
-  unlink(one.LockPath().c_str());
+  EXPECT_FALSE(two.TryAcquire("RvSim"));
 }
 
 TEST(SingleInstanceNames, TitlesBecomeSafeFileNames) {

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "common/TempHome.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
@@ -208,6 +209,16 @@ TEST_F(DbgFormTest, SaveWritesTheLinesToTheChosenFile) {
   f.bSave->click();
   ASSERT_EQ(dlg.MessageTexts().size(), 1u);
   EXPECT_NE(dlg.MessageTexts()[0].find("no/such/folder/dbg.txt"), std::string::npos);
+
+  // A write that breaks off leaves the earlier file whole and says so.
+  {
+    ScopedWriteInterruption stop(4);
+    dlg.QueueSaveFile(path);
+    f.bSave->click();
+  }
+  EXPECT_EQ(ReadFile(path), "first\r\nsecond\r\n");
+  ASSERT_EQ(dlg.MessageTexts().size(), 2u);
+  EXPECT_EQ(dlg.MessageTexts()[1], "Cannot create file " + path);
 }
 
 TEST_F(DbgFormTest, FontWrapAndClipboard) {

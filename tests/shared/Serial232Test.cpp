@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 #include "common/TempHome.h"
 #include "common/UnitLink.h"
+#include "platform/AtomicFile.h"
 #include "platform/BuildKind.h"
 #include "platform/Folders.h"
 #include "shared/Daq.h"
@@ -325,6 +328,47 @@ TEST(Serial232Save, KeepsTheSpellingOfAnExistingFile) {
   T232SaveSetup(p);
   EXPECT_EQ(FileNamesIn(dir), std::vector<std::string>{"RS232.STP"});
   EXPECT_NE(ReadFile(dir + "RS232.STP").find("PortNum=6\r\n"), std::string::npos);
+}
+
+TEST(Serial232Save, AWriteThatBreaksOffLeavesTheOldFileAndSaysSo) {
+  TempHome home;
+  DeviceBuild build;
+  const std::string dir = ProgramSettingsDir();
+  const std::string old = "[RS232 setup]\r\nPortNum=2\r\nBaudRate=115200\r\n";
+  ASSERT_TRUE(WriteFile(dir + "Rs232.stp", old));
+  T232 p;
+  p.PortNum = 6;
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "disk full");
+    std::string why;
+    {
+      ScopedWriteInterruption stop(20, killed);
+      EXPECT_FALSE(T232SaveSetup(p, &why));
+    }
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(ReadFile(dir + "Rs232.stp"), old);
+    RemoveStaleTemporaries(dir);
+    EXPECT_EQ(FileNamesIn(dir), std::vector<std::string>{"Rs232.stp"});
+  }
+  EXPECT_TRUE(T232SaveSetup(p));
+  EXPECT_EQ(ReadFile(dir + "Rs232.stp"), T232SetupText(p));
+}
+
+TEST(Serial232Save, ALinkAtTheFilesPlaceStaysALink) {
+  TempHome home;
+  DeviceBuild build;
+  const std::string dir = ProgramSettingsDir();
+  const std::string target = home.Home() + "shared/port.stp";
+  ASSERT_TRUE(WriteFile(target, "PortNum=1\r\n"));
+  ASSERT_TRUE(MakeDirs(dir));
+  ASSERT_EQ(symlink(target.c_str(), (dir + "Rs232.stp").c_str()), 0);
+  T232 p;
+  p.PortNum = 5;
+  ASSERT_TRUE(T232SaveSetup(p));
+  struct stat st {};
+  ASSERT_EQ(lstat((dir + "Rs232.stp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(target), T232SetupText(p));
 }
 
 TEST(Serial232Save, SimulationBuildWritesNothing) {

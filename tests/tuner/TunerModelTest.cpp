@@ -486,25 +486,28 @@ TEST_F(ModelFx, LoadMagnitudeIsLimited) {
   EXPECT_LT(Residual(Polar(0.5, 200)), 0.02);
 }
 
-// The round limit ends the fine search at once when it is 0 or 1; more
-// rounds do not match worse.
+// The round limit ends the fine search at once when it is 0 or 1: a load off
+// the coarse grid is then matched worse than after 100 rounds.
 TEST_F(ModelFx, RoundLimitEndsTheSearch) {
   st.AtHyst = 0;
   mdl.TU_FillFreqPars(2.45e9);
-  const complex L = Polar(0.7, 100);
-  auto Run = [&](uint16_t maxIter) {
-    st.MaxIter = maxIter;
-    st.TargetPos = {1, 2, 3};
-    mdl.TU_AutoTun(L);
-    return st.TargetPos;
-  };
-  const TMotPos r0 = Run(0);
-  const TMotPos r1 = Run(1);
-  EXPECT_EQ(r0, r1);
-  const double coarse = Residual(L);
-  Run(100);
-  EXPECT_LE(Residual(L), coarse);
-  EXPECT_LT(Residual(L), 0.02);
+  for (const complex L : {Polar(0.7, 100), Polar(0.45, 200), Polar(0.8, 320)}) {
+    SCOPED_TRACE(testing::Message() << L.re << " " << L.im);
+    auto Run = [&](uint16_t maxIter) {
+      st.MaxIter = maxIter;
+      st.TargetPos = {1, 2, 3};
+      mdl.TU_AutoTun(L);
+      return st.TargetPos;
+    };
+    const TMotPos r0 = Run(0);
+    const TMotPos r1 = Run(1);
+    EXPECT_EQ(r0, r1);
+    const double oneRound = Residual(L);
+    Run(100);
+    const double manyRounds = Residual(L);
+    EXPECT_LT(manyRounds, oneRound / 2);
+    EXPECT_LT(manyRounds, 0.02);
+  }
 }
 
 // A load that the pair matches exactly at a coarse grid point: the fine
