@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+class IniFile;
+class QWidget;
+
+// Small helpers of the setup dialogs.
+
+// The position of a window in its setup section: "Top" and "Left", read back
+// limited to 0 .. the screen's height and width - 50, the current position
+// being the default; without either key the window stays where it is.
+void ReadWindowPlace(QWidget& Window, const IniFile& Ini, std::string_view Section);
+// A first place for a window that has none stored: below the main window's
+// menu and tool bars, a little to the right.
+void PlaceBesideMainWindow(QWidget& Window);
+// "Visible" (when WithVisible), "Top" and "Left".
+void WriteWindowPlace(const QWidget& Window, IniFile& Ini, std::string_view Section,
+                      bool WithVisible);
+
+// The hint of a control: the text before the first "|" as its tool tip.
+void SetHint(QWidget* Control, const char* Hint);
