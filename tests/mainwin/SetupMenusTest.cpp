@@ -4,39 +4,50 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/TempHome.h"
-#include "forms/Forms.h"
-#include "mainwin/MainForm.h"
+#include "common/UnitLink.h"
+#include "device/Catalogue.h"
 #include "device/RzWin.h"
-#include "mainwin/SetupDialogs.h"
 #include "device/UnitEvents.h"
 #include "device/UnitSession.h"
+#include "device/UnitTables.h"
+#include "forms/Forms.h"
+#include "mainwin/MainForm.h"
+#include "mainwin/SetupDialogs.h"
 #include "platform/BuildKind.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
+#include "unitsim/UnitSim.h"
 
 namespace {
 
 const std::string kData = std::string(RV_TEST_DATA_DIR) + "/sparam/";
 
+// A main form closed by an earlier test inside a local event loop ends the
+// application's loop, and every later local loop (a modal dialog) would then
+// return at once: one short run of the application's loop clears that (and a
+// queued request to end the program with it).
+void ClearEndedLoops() {
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+}
+
 class SetupMenus : public TempHomeTest {
  protected:
   SetupMenus() : scope_(session_) {
     SetBuildKind(BuildKind::Simulation);
-    // A main form closed by an earlier test inside a local event loop ends
-    // the application's loop, and every later local loop (a modal dialog)
-    // would then return at once: one short run of the application's loop
-    // clears that (and a queued request to end the program with it).
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    ClearEndedLoops();
   }
   ~SetupMenus() override {
     form_.reset();
@@ -151,4 +162,57 @@ TEST_F(SetupMenus, TransformLoadActiveAndClear) {
   EXPECT_EQ(Caption("miLoadBilin"), "Load");
   EXPECT_EQ(changes, 4);
   EXPECT_FALSE(dlg_.Unexpected());
+}
+
+// The device build: after OK the CW setup goes to the unit, averaging, rate
+// and counter first, then the whole sampling setup.
+TEST(SetupMenusDevice, SamplingSetupAppliedGoesToTheStandIn) {
+  UnitLink link;
+  ASSERT_TRUE(link.Ok()) << link.Error();
+  TUnitSession session;
+  TSessionScope scope(session);
+  ScopedDialogs dlg;
+  InstallCatalogue();
+  TRzWin& rz = session.Rz;
+  rz.LoadDefaults();
+  rz.SrvVerNum = 59;
+  session.Tables.StoredRunStatus[1] = 0;
+  session.Tables.StoredSendStatus[1] = 0;
+  {
+    TForm1 f(session);
+    InstallSetupDialogs(Forms(), session);
+    auto* dlgForm = dynamic_cast<ISamplingSetupDialog*>(Forms().Create(TFormId::RvSamplForm));
+    ASSERT_NE(dlgForm, nullptr);
+    int pretrg = 0;
+    dlgForm->AssignPointers(&rz.FixPar, &rz.VarPar, &rz.Rectif, &rz.Pulsed, &pretrg, nullptr,
+                            &rz.TrgMethod, &rz.OptPuls);
+    ClearEndedLoops();
+    link.Reset();
+    QTimer::singleShot(0, [] {
+      QWidget* s = Forms().Get(TFormId::RvSamplForm);
+      s->findChild<QLineEdit*>("edNsCW")->setText("300");
+      s->findChild<QLineEdit*>("edFsCW")->setText("20000");
+      s->findChild<QLineEdit*>("edTcntCW")->setText("1010");
+      s->findChild<QPushButton*>("bApply")->click();
+    });
+    f.Action("miSamplSetup")->trigger();
+    std::vector<std::string> sent;
+    for (const UnitFrame& fr : link.Unit().Frames())
+      if (fr.Framed)
+        sent.push_back(std::to_string(fr.Code) + " " + std::string(fr.Data.begin(), fr.Data.end()));
+    auto has = [&](const std::string& t) {
+      return std::find(sent.begin(), sent.end(), t) != sent.end();
+    };
+    EXPECT_TRUE(has("57 AVR 300 8\n\r")) << ::testing::PrintToString(sent);
+    EXPECT_TRUE(has("75 FRE 20000\r\n")) << ::testing::PrintToString(sent);
+    EXPECT_TRUE(has("56 XXX 1008 1\r\n")) << ::testing::PrintToString(sent);
+    const auto sig = std::find_if(sent.begin(), sent.end(),
+                                  [](const std::string& t) { return t.rfind("53 SIG", 0) == 0; });
+    EXPECT_NE(sig, sent.end()) << ::testing::PrintToString(sent);
+    EXPECT_GT(sig - sent.begin(),
+              std::find(sent.begin(), sent.end(), "56 XXX 1008 1\r\n") - sent.begin());
+    EXPECT_EQ(rz.VarPar.Vrpt, 300);
+  }
+  Forms().FreeAll();
+  Forms().ClearFactories();
 }
