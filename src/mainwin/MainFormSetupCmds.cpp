@@ -11,6 +11,7 @@
 #include "mainwin/MainForm.h"
 #include "device/MeasTimeout.h"
 #include "device/RzWin.h"
+#include "device/UnitLink.h"
 #include "device/UnitEvents.h"
 #include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
@@ -57,11 +58,12 @@ void TForm1::miSamplSetupClick() {
   TRzWin& rz = Session_.Rz;
   BlankAll();
   rz.LastSwp().Init(rz.PlaneExt().GetExtension());
+  TUnitLink& link = Session_.Link();
   if (rz.VarPar.Waveform == wfNone) {
-    SendAveraging(rz.VarPar.Vrpt, rz.VarPar.Trpt, false);
-    SendFrequencyParam(kCodeFreqSampl, rz.VarPar.FsamplCw, false);
+    link.SendAveraging(rz.VarPar.Vrpt, rz.VarPar.Trpt, false);
+    link.SendFrequencyParam(kCodeFreqSampl, rz.VarPar.FsamplCw, false);
   }
-  SendCounterSetup(rz.VarPar.TcountCw, rz.VarPar.IsCntOn != 0, false);
+  link.SendCounterSetup(rz.VarPar.TcountCw, rz.VarPar.IsCntOn != 0, false);
   RzSendWform_Msg(MeasTimeoutMs(-1), true, true, "Waveform");
   if (QAction* a = Action("sbFreeRun")) a->setChecked(rz.TrgMethod == 0);
 }

@@ -20,6 +20,7 @@
 #include "device/Catalogue.h"
 #include "mainwin/DialogHelpers.h"
 #include "device/RzWin.h"
+#include "device/UnitLink.h"
 #include "device/UnitEvents.h"
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
@@ -256,7 +257,7 @@ void TMstpForm::FormShow() {
 
 void TMstpForm::BuildRangeLists() {
   if (RngCreated) return;
-  M_.Ranges.Build(OfferedRanges(Session_.Rz, DeviceInfoRead()));
+  M_.Ranges.Build(OfferedRanges(Session_.Rz, Session_.Link().DeviceInfoRead()));
   for (auto [box, buttons] : {std::pair{rgOnRngBox, rgOnRng}, std::pair{rgOfsRngBox, rgOfsRng}}) {
     for (QAbstractButton* b : buttons->buttons()) delete b;
     const auto& items = M_.Ranges.Items();
@@ -393,13 +394,15 @@ void TMstpForm::keyPressEvent(QKeyEvent* e) {
 void TMstpForm::bApplyClick() {
   ControlsToView();
   M_.ReadView(V_);
+  TUnitLink& link = Session_.Link();
+  constexpr TCmdResult ok = TCmdResult::Ok;
   TMultiOk mok{};
-  mok[0] = SendTxTiming(4, M_.Mstp, false) == 0;
-  mok[1] = ReadHro() == 0;
-  mok[2] = SendAveraging(M_.VPar.Vrpt, M_.VPar.Trpt, false) == 0;
-  mok[3] = SendFrequencyParam(75, M_.VPar.FsamplCw, false) == 0;
-  mok[4] = SendCounterSetup(M_.VPar.TcountCw, M_.VPar.IsCntOn != 0, false) == 0;
-  mok[5] = IsDeviceBuild() || SendMotRefreshMs(M_.MotPer) == 0;
+  mok[0] = link.SendTxTiming(4, M_.Mstp, false) == ok;
+  mok[1] = link.ReadHro() == ok;
+  mok[2] = link.SendAveraging(M_.VPar.Vrpt, M_.VPar.Trpt, false) == ok;
+  mok[3] = link.SendFrequencyParam(kCodeFreqSampl, M_.VPar.FsamplCw, false) == ok;
+  mok[4] = link.SendCounterSetup(M_.VPar.TcountCw, M_.VPar.IsCntOn != 0, false) == ok;
+  mok[5] = IsDeviceBuild() || link.SendMotRefreshMs(M_.MotPer) == ok;
   if (IsDeviceBuild()) {
     const std::string report = TMstpModel::ApplyReport(mok, Session_.Rz.IdFail);
     if (report.empty())

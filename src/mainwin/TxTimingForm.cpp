@@ -15,6 +15,7 @@
 #include "mainwin/DialogHelpers.h"
 #include "device/MstpSetup.h"
 #include "device/RzWin.h"
+#include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -149,10 +150,11 @@ void TTxTimingForm::bApplyClick() {
   M_.ReadView(V_);
   // The whole measurement setup goes out (kind 4), as the measurement setup
   // dialog sends it.
+  TUnitLink& link = Session_.Link();
   std::array<bool, 3> mok{};
-  mok[0] = SendTxTiming(4, M_.Mstp, false) == 0;
-  mok[1] = ReadHro() == 0;
-  mok[2] = IsDeviceBuild() || SendMotRefreshMs(M_.MotPer) == 0;
+  mok[0] = link.SendTxTiming(4, M_.Mstp, false) == TCmdResult::Ok;
+  mok[1] = link.ReadHro() == TCmdResult::Ok;
+  mok[2] = IsDeviceBuild() || link.SendMotRefreshMs(M_.MotPer) == TCmdResult::Ok;
   if (IsDeviceBuild()) {
     const std::string report = TTxTimingModel::ApplyReport(mok, Session_.Rz.IdFail);
     if (report.empty())

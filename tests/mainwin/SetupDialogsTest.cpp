@@ -25,6 +25,7 @@
 #include "device/RzWin.h"
 #include "mainwin/TxTimingForm.h"
 #include "device/UnitEvents.h"
+#include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
@@ -254,8 +255,8 @@ TEST_F(SimDialogs, SetupSectionsOfTheDialogs) {
 
 TEST_F(DeviceDialogs, MeasSetupApplySendsFiveCommandsAndReports) {
   session_.Rz.MstpCW = SomeSetup();
-  ASSERT_EQ(ReadDeviceInfo(), 0);
-  ASSERT_EQ(SelectDeviceInfo(), 0);
+  ASSERT_EQ(session_.Link().ReadDeviceInfo(), TCmdResult::Ok);
+  ASSERT_EQ(session_.Link().SelectDeviceInfo(), TCmdResult::Ok);
   TMstpForm f(session_);
   EXPECT_FALSE(f.isVisible());
   f.show();

@@ -172,7 +172,6 @@ TEST(SetupMenusDevice, SamplingSetupAppliedGoesToTheStandIn) {
   TUnitSession session;
   TSessionScope scope(session);
   ScopedDialogs dlg;
-  InstallCatalogue();
   TRzWin& rz = session.Rz;
   rz.LoadDefaults();
   rz.SrvVerNum = 59;
