@@ -7,10 +7,12 @@ class QWidget;
 
 // Small helpers of the setup dialogs.
 
-// The position of a window in its setup section: "Top" and "Left", read back
-// limited to 0 .. the screen's height and width - 50, the current position
-// being the default; without either key the window stays where it is.
-void ReadWindowPlace(QWidget& Window, const IniFile& Ini, std::string_view Section);
+// The place of a window in its setup section: "Visible" (when WithVisible),
+// "Top" and "Left", read back limited to 0 .. the screen's height and width -
+// 50, the current state being the default; without either place key the
+// window stays where it is. With WithVisible the window is shown or hidden.
+void ReadWindowPlace(QWidget& Window, const IniFile& Ini, std::string_view Section,
+                     bool WithVisible);
 // A first place for a window that has none stored: below the main window's
 // menu and tool bars, a little to the right.
 void PlaceBesideMainWindow(QWidget& Window);

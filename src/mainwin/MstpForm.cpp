@@ -426,6 +426,5 @@ void TMstpForm::bHelpClick() { ShowMessage("Info: Help cancelled"); }
 void TMstpForm::WriteStp(IniFile& Ini) { WriteWindowPlace(*this, Ini, kSection, true); }
 
 void TMstpForm::ReadStp(IniFile& Ini) {
-  ReadWindowPlace(*this, Ini, kSection);
-  setVisible(Ini.ReadBool(kSection, "Visible", isVisible()));
+  ReadWindowPlace(*this, Ini, kSection, true);
 }

@@ -331,7 +331,7 @@ void TRvSamplForm::WriteStp(IniFile& Ini) {
   WriteWindowPlace(*this, Ini, kSection, false);
 }
 
-void TRvSamplForm::ReadStp(IniFile& Ini) { ReadWindowPlace(*this, Ini, kSection); }
+void TRvSamplForm::ReadStp(IniFile& Ini) { ReadWindowPlace(*this, Ini, kSection, false); }
 
 // ---- controls and view ----------------------------------------------------------------
 

@@ -177,4 +177,4 @@ void TTxTimingForm::bHelpClick() { ShowHelpContext(kHelpTxTiming, true); }
 
 void TTxTimingForm::WriteStp(IniFile& Ini) { WriteWindowPlace(*this, Ini, kSection, true); }
 
-void TTxTimingForm::ReadStp(IniFile& Ini) { ReadWindowPlace(*this, Ini, kSection); }
+void TTxTimingForm::ReadStp(IniFile& Ini) { ReadWindowPlace(*this, Ini, kSection, false); }
