@@ -119,6 +119,6 @@ void TForm1::miBilinClrClick() {
 
 void TForm1::BilinChanged() {
   miBilinTransfClick();
-  emit UnitEvents().BilinTransformChanged();
-  emit UnitEvents().WatermarkChanged();
+  emit Session_.Events.BilinTransformChanged();
+  emit Session_.Events.WatermarkChanged();
 }

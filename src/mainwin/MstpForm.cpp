@@ -69,7 +69,7 @@ TMstpForm::TMstpForm(TUnitSession& Session, QWidget* parent)
   setAttribute(Qt::WA_AlwaysShowToolTips);
   CreateControls();
   FormCreate();
-  connect(&UnitEvents(), &TUnitEvents::MeasSetupSent, this, [this] {
+  connect(&Session_.Events, &TUnitEvents::MeasSetupSent, this, [this] {
     if (isVisible()) PrevezmiNapln();
   });
 }

@@ -211,7 +211,7 @@ TEST_F(SimDialogs, MeasSetupDefaultsCloseAndRefresh) {
 
   // a measurement setup sent elsewhere shows at once while the dialog is open
   session_.Rz.MstpCW.OnPeriod_ms = 4321;
-  emit UnitEvents().MeasSetupSent();
+  emit session_.Events.MeasSetupSent();
   EXPECT_EQ(TextOf(f, "edOnPeri"), "4321");
 
   dlg_.QueueMessage(mrOk);

@@ -123,8 +123,8 @@ TEST_F(SetupMenus, SamplingSetupAppliedGoesToTheUnit) {
 TEST_F(SetupMenus, TransformLoadActiveAndClear) {
   TForm1& f = Form();
   int changes = 0, watermarks = 0;
-  QObject::connect(&UnitEvents(), &TUnitEvents::BilinTransformChanged, &f, [&] { ++changes; });
-  QObject::connect(&UnitEvents(), &TUnitEvents::WatermarkChanged, &f, [&] { ++watermarks; });
+  QObject::connect(&session_.Events, &TUnitEvents::BilinTransformChanged, &f, [&] { ++changes; });
+  QObject::connect(&session_.Events, &TUnitEvents::WatermarkChanged, &f, [&] { ++watermarks; });
   f.miBilinTransfClick();
   EXPECT_EQ(Caption("miLoadBilin"), "Load");
   EXPECT_EQ(Caption("miBilinActive"), "Active (NO)");
