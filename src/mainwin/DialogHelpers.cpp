@@ -1,6 +1,8 @@
 #include "mainwin/DialogHelpers.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -52,4 +54,14 @@ void PlaceBesideMainWindow(QWidget& Window) {
 void SetHint(QWidget* Control, const char* Hint) {
   const std::string h = Hint;
   Control->setToolTip(QString::fromLatin1(h.substr(0, h.find('|'))));
+}
+
+void TSetupDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TSetupDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(e);
 }

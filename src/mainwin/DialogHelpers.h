@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <string_view>
 
 class IniFile;
@@ -22,3 +23,15 @@ void WriteWindowPlace(const QWidget& Window, IniFile& Ini, std::string_view Sect
 
 // The hint of a control: the text before the first "|" as its tool tip.
 void SetHint(QWidget* Control, const char* Hint);
+
+// A modal setup dialog: it takes its values each time it is shown (FormShow),
+// and Escape does not throw the edits away (its Cancel button does).
+class TSetupDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  virtual void FormShow() = 0;
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+};

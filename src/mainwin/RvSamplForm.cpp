@@ -97,7 +97,7 @@ class TPageGrid {
 }  // namespace
 
 TRvSamplForm::TRvSamplForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+    : TSetupDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("RvSamplForm");
   setWindowTitle("Ruvex Sampling Setup (Ctrl+Q)");
@@ -244,17 +244,6 @@ void TRvSamplForm::AssignPointers(TFixPar* fpar, TVarPar* vpar, TRectif* rect, T
   fOneShotBtn = one_shot;
   fPTrgMethod = trg_meth;
   fPOptPuls = opt_puls;
-}
-
-void TRvSamplForm::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
-}
-
-void TRvSamplForm::keyPressEvent(QKeyEvent* e) {
-  // Escape does not throw the edits away; Cancel does.
-  if (e->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(e);
 }
 
 void TRvSamplForm::FormShow() {

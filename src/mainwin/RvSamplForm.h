@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "device/SamplingSetup.h"
 #include "forms/WindowLinks.h"
+#include "mainwin/DialogHelpers.h"
 
 class QAction;
 class QCheckBox;
@@ -22,7 +22,7 @@ class QTabWidget;
 // edits working copies (TRvSamplModel) of the records handed over by
 // AssignPointers and writes them back only on Apply, which closes it with
 // OK; the main form then sends the setup. Shown modally.
-class TRvSamplForm : public QDialog, public ISamplingSetupDialog, public ISetupWindow {
+class TRvSamplForm : public TSetupDialog, public ISamplingSetupDialog, public ISetupWindow {
   Q_OBJECT
 
  public:
@@ -43,12 +43,10 @@ class TRvSamplForm : public QDialog, public ISamplingSetupDialog, public ISetupW
   const TRvSamplModel& Model() const { return M_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
 
  private:
   void CreateControls();
-  void FormShow();
   void pcSettingsChange();
   TSamplPage CurrentPage() const;
   // Reads the current page and fills it again; reports the corrected inputs.

@@ -32,7 +32,7 @@ constexpr int kHelpTxTiming = 139;
 }  // namespace
 
 TTxTimingForm::TTxTimingForm(TUnitSession& Session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+    : TSetupDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       Session_(Session) {
   setObjectName("TxTimingForm");
@@ -110,16 +110,7 @@ void TTxTimingForm::CreateControls() {
   top->addLayout(buttons);
 }
 
-void TTxTimingForm::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) PrevezmiNapln();
-}
-
-void TTxTimingForm::keyPressEvent(QKeyEvent* e) {
-  // Escape does not throw the edits away; Cancel does.
-  if (e->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(e);
-}
+void TTxTimingForm::FormShow() { PrevezmiNapln(); }
 
 void TTxTimingForm::PrevezmiNapln() {
   const TRzWin& rz = Session_.Rz;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 
 #include "device/TxTimingSetup.h"
 #include "forms/WindowLinks.h"
+#include "mainwin/DialogHelpers.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -16,7 +16,7 @@ class TUnitSession;
 // copies of the device object's values (TTxTimingModel); Apply sends them
 // with three commands, reports, shows what the unit took and closes with OK.
 // Shown modally.
-class TTxTimingForm : public QDialog, public ISetupWindow {
+class TTxTimingForm : public TSetupDialog, public ISetupWindow {
   Q_OBJECT
 
  public:
@@ -37,8 +37,7 @@ class TTxTimingForm : public QDialog, public ISetupWindow {
   const TTxTimingModel& Model() const { return M_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
 
  private:
   void CreateControls();
