@@ -64,7 +64,7 @@ void TForm1::miSamplSetupClick() {
     link.SendFrequencyParam(kCodeFreqSampl, rz.VarPar.FsamplCw, false);
   }
   link.SendCounterSetup(rz.VarPar.TcountCw, rz.VarPar.IsCntOn != 0, false);
-  RzSendWform_Msg(MeasTimeoutMs(-1), true, true, "Waveform");
+  RzSendWform_Msg(MeasTimeoutMs(rz, -1), true, true, "Waveform");
   if (QAction* a = Action("sbFreeRun")) a->setChecked(rz.TrgMethod == 0);
 }
 
