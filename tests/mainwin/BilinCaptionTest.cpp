@@ -7,13 +7,14 @@
 
 #include "charts/DisplayTestUtil.h"
 #include "common/TempHome.h"
+#include "device/UnitSession.h"
 #include "mainwin/MainForm.h"
 
 namespace {
 
 class BilinCaption : public DisplayTest {
  protected:
-  BilinCaption() { InstallDisplayWindows(); }
+  BilinCaption() { InstallDisplayWindows(CurrentSession()); }
   ~BilinCaption() override { Forms().SetLink<IDisplayMaker>(nullptr); }
   TempHome home_;
   ScopedDialogs dlg_;
