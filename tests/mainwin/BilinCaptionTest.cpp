@@ -23,7 +23,7 @@ class BilinCaption : public DisplayTest {
 }  // namespace
 
 TEST_F(BilinCaption, ReflectionWindowsSayWhenTheTransformIsApplied) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   IniFile ini(TempIni("bilin.ini"));
   ini.LoadFromText("[DForm_0]\r\nDsplTyp=0\r\n[DForm_1]\r\nDsplTyp=1\r\n");
   f.LoadDisplStp(ini);
