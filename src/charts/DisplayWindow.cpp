@@ -7,6 +7,7 @@
 
 #include "charts/Gdispl.h"
 #include "device/RzWin.h"
+#include "device/UnitEvents.h"
 #include "device/Sweeps.h"
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
@@ -68,6 +69,8 @@ void RegisterDisplay(TGDisplForm& Frm, TRzWin& Rz) {
   Frm.ConvertAll(Frm, Frm.SrcData);
   Frm.AssignBilinActive([&Rz] { return Rz.BiTr().GetActive(); });
   Frm.SetCaption();
+  QObject::connect(&UnitEvents(), &TUnitEvents::BilinTransformChanged, &Frm,
+                   [&Frm] { Frm.SetCaption(); });
   Frm.Dspl->Grf->RepaintPanel();
 }
 

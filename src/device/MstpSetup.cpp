@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/RzWin.h"
+#include "platform/BuildKind.h"
 #include "shared/Format.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
@@ -19,6 +21,21 @@ int32_t EditValue(const std::string& text, int32_t current, int32_t lo, int32_t 
 }  // namespace
 
 // ---- range lists ------------------------------------------------------------------------
+
+TOfferedRanges OfferedRanges(const TRzWin& Rz, bool DevInfoRead) {
+  TOfferedRanges r;
+  if (IsSimBuild()) {
+    r.Names = {"5 mV", "50 mV", "500 mV", "5 V", "", "", "", ""};
+    r.Lo = 1;
+    r.Hi = 3;
+    return r;
+  }
+  if (!DevInfoRead) return r;
+  r.Names = Rz.DevInfo.RangeNames;
+  r.Lo = Rz.DevInfo.LoRange;
+  r.Hi = Rz.DevInfo.HiRange;
+  return r;
+}
 
 void TRangeLists::Build(const TOfferedRanges& r) {
   Items_.assign(1, "Auto");

@@ -7,6 +7,8 @@
 
 #include "device/RzRecords.h"
 
+class TRzWin;
+
 // The logic of the CW measurement setup dialog without its widgets: the range
 // lists, the send event mask, the sample step and time texts, the reading of
 // the edits with their limits, the defaults and the report of Apply. The form
@@ -19,6 +21,12 @@ struct TOfferedRanges {
   int Lo = 0;
   int Hi = -1;  // below Lo: nothing but "Auto"
 };
+
+// What the unit offers: in the simulation build the simulated acquisition's
+// ranges "5 mV" .. "5 V" of which 1..3 are offered, in the device build what
+// the unit's device information said (nothing but "Auto" before it was
+// read).
+TOfferedRanges OfferedRanges(const TRzWin& Rz, bool DevInfoRead);
 
 // "Auto" (range -1) followed by the offered ranges.
 class TRangeLists {

@@ -38,6 +38,9 @@ class TUnitEvents : public QObject {
   // The realisable or matchable area changed: the rho chart redraws its
   // watermark.
   void WatermarkChanged();
+  // The bilinear transform was loaded, switched on or off, or cleared: the
+  // windows that name the reflection plane in their captions refresh them.
+  void BilinTransformChanged();
 };
 
 // The events of the current session (device/UnitSession.h), for code that is

@@ -140,6 +140,8 @@ void TForm1::CreateControls() {
   connect(item(ruvex, "RzStop1", "S&top"), &QAction::triggered, this, [this] { RzStop1Click(); });
   item(ruvex, "miFinishSwp", "&Finish sweep before stopping")->setCheckable(true);
   ruvex->addSeparator();
+  CreateSetupMenuItems(ruvex);
+  ruvex->addSeparator();
   QMenu* more = submenu(ruvex, "More1", "&More");
   QAction* susp = item(more, "miSuspend", "&Suspend on Low Signal");
   susp->setCheckable(true);

@@ -215,6 +215,22 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // The unit restarts: the program ends with the forced closing question.
   void EndAfterUnitRestart();
 
+  // ---- setup dialogs and the bilinear transform (MainFormSetupCmds.cpp) ----
+  // The items of the device menu for them.
+  void CreateSetupMenuItems(QMenu* Ruvex);
+  // The sampling setup dialog modally; on OK the setup goes to the unit.
+  void miSamplSetupClick();
+  void miTxTimingClick();
+  void miMeasSetupClick();
+  // Opening "Transform": the captions and states of its items.
+  void miBilinTransfClick();
+  void miLoadBilinClick();
+  void miBilinActiveClick();
+  void miBilinClrClick();
+  // After the transform changed: the menu, and the windows that name the
+  // reflection plane or draw the watermark are told.
+  void BilinChanged();
+
   // ---- measurement loop (MainFormLoop.cpp) ----
   void miSweepClick();
   void RzStop1Click();

@@ -5,6 +5,7 @@
 #include "mainwin/First.h"
 #include "forms/Forms.h"
 #include "mainwin/MainForm.h"
+#include "mainwin/SetupDialogs.h"
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
@@ -33,6 +34,7 @@ int RunProgramBlock(QApplication& app, TUnitSession& session) {
   TFormRegistry& forms = Forms();
   if (!forms.HasFactory(TFormId::DbgForm))
     forms.SetFactory(TFormId::DbgForm, [] { return new TDbgForm(); });
+  InstallSetupDialogs(forms, session);
 
   auto* main = new TForm1(session, nullptr, TForm1::TStartup::WithUnit);
   forms.Set(TFormId::Form1, main);

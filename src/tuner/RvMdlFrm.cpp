@@ -287,11 +287,10 @@ std::optional<complex> TRvMdl::UncertaintyTerm(double R, int32_t Avg) {
   return Sim.UncertaintyTerm(R, Avg);
 }
 
-// The device object's bilinear transform. It offers the load-to-input
-// direction; until the input-to-load direction is there a reflection in that
-// direction passes unchanged.
+// The device object's bilinear transform, in the direction asked for.
 std::optional<complex> TRvMdl::BilinTransform(const complex& G, double f, bool InputToLoad) {
-  return InputToLoad ? G : Session_.Rz.BiTr().TransformLoadToInput(G, f);
+  const TBilinTransf& bt = Session_.Rz.BiTr();
+  return InputToLoad ? bt.TransformInputToLoad(G, f) : bt.TransformLoadToInput(G, f);
 }
 
 std::optional<std::string> TRvMdl::GetFreqText() const { return Text(edFre); }

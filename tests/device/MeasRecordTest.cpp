@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempHome.h"
 #include "device/MeasRecord.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
@@ -16,6 +17,7 @@
 #include "device/TunerState.h"
 #include "device/UnitTables.h"
 #include "platform/BuildKind.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/VersionInfo.h"
 
 namespace {
@@ -749,3 +751,37 @@ TEST(MeasRecordFields, TheFieldListSpansTheRecordLengthOfEveryStatusByte) {
 }
 
 }  // namespace
+
+// An active bilinear transform turns the measured reflection into the one at
+// the two-port's input before anything is derived from it; the load-side
+// reflection stays as measured.
+TEST_F(MeasRecordTest, ActiveTransformActsOnTheMeasuredReflection) {
+  TempHome home;
+  ScopedDialogs dlg;
+  dlg.QueueOpenFile(std::string(RV_TEST_DATA_DIR) + "/sparam/line.txt");
+  dlg.QueueMessage(mrOk);
+  std::string path = "Spar.txt";
+  rz.BiTr().LoadAndConvert(path, home.Home());
+  ASSERT_TRUE(rz.BiTr().GetActive());
+  // 2.45 GHz lies above the table: its last row, a line of 60 degrees (a = 1 at -120).
+  const double c = std::cos(-120 * std::numbers::pi / 180),
+               s = std::sin(-120 * std::numbers::pi / 180);
+  THresults r = Sentinel();
+  ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x04}, DevBlock())), r));
+  EXPECT_NEAR(r.Rho_m.re, 0.5 * c, 1e-12);
+  EXPECT_NEAR(r.Rho_m.im, 0.5 * s, 1e-12);
+  EXPECT_NEAR(r.Pha_m, -120, 1e-9);
+  EXPECT_DOUBLE_EQ(r.Rho_z.im, -0.25);
+  EXPECT_NEAR(r.Prfl, 0.25e6, 1e-6);
+
+  // the device build turns the transformed reflection by the plane extension
+  SetBuildKind(BuildKind::Device);
+  rz.PlaneExt().SetExtension(10);
+  ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x04}, DevBlock())), r));
+  EXPECT_NEAR(r.Pha_m, -120 + 10 * std::numbers::pi / 250 / r.LG * 180 / std::numbers::pi, 1e-9);
+
+  rz.BiTr().SetActive(false);
+  ASSERT_TRUE(rz.DekodMerData(RecV(Cat({0x04}, DevBlock())), r));
+  EXPECT_NEAR(r.Mag_m, 0.5, 1e-12);
+  EXPECT_FALSE(dlg.Unexpected());
+}

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "device/MstpSetup.h"
+#include "device/RzWin.h"
 #include "device/TxTimingSetup.h"
+#include "platform/BuildKind.h"
 
 namespace {
 
@@ -99,6 +101,29 @@ TEST(MstpRanges, ListsAndIndexes) {
     EXPECT_EQ(l.IndexToRng(-1), -1) << c.name;
     EXPECT_EQ(l.IndexToRng(99), -1) << c.name;
   }
+}
+
+TEST(MstpRanges, WhatTheBuildsOffer) {
+  TRzWin rz;
+  rz.DevInfo.RangeNames = {"10V", "5V", "2V", "1V", "", "", "", ""};
+  rz.DevInfo.LoRange = 1;
+  rz.DevInfo.HiRange = 2;
+  struct Case {
+    BuildKind kind;
+    bool read;
+    std::vector<std::string> items;
+  };
+  for (const Case& c :
+       std::vector<Case>{{BuildKind::Simulation, false, {"Auto", "50 mV", "500 mV", "5 V"}},
+                         {BuildKind::Device, true, {"Auto", "5V", "2V"}},
+                         // before the unit's device information is read only "Auto" is offered
+                         {BuildKind::Device, false, {"Auto"}}}) {
+    SetBuildKind(c.kind);
+    TRangeLists l;
+    l.Build(OfferedRanges(rz, c.read));
+    EXPECT_EQ(l.Items(), c.items);
+  }
+  SetBuildKind(BuildKind::Simulation);
 }
 
 TEST(MstpModel, RangeOutsideTheListShowsAuto) {

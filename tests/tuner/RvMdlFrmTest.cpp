@@ -18,6 +18,7 @@
 
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
+#include "device/RzWin.h"
 #include "forms/Forms.h"
 #include "device/TunerMemFile.h"
 #include "device/UnitSession.h"
@@ -349,4 +350,34 @@ TEST(TunerForms, RegistryCreatesTheModelInTheSimulationBuildOnly) {
   EXPECT_TRUE(forms.HasFactory(TFormId::RzTuStpFrm));
   forms.ClearFactories();
   ResetTunerGlobals();
+}
+
+// The model's rho areas on the plane before the two-port take the device
+// object's transform: realisable inputs through it towards the input,
+// matchable loads back towards the load.
+TEST_F(MdlFx, RhoAreasBeforeTheTwoPortUseTheTransformBothWays) {
+  TBilinTransf& bt = RzWinObj().BiTr();
+  dlg.QueueOpenFile(std::string(RV_TEST_DATA_DIR) + "/sparam/atten.txt");
+  dlg.QueueMessage(mrOk);
+  std::string path = bt.Path;
+  bt.LoadAndConvert(path, home.Home());
+  ASSERT_TRUE(bt.GetActive());
+  // a matched attenuator with |S21|^2 = 0.25 at 1 GHz: G_in = G / 4 and back
+  TRhoArea plain, through;
+  for (TAreaTyp typ : {1, 2}) {
+    mdl->Model.GetRhoArea(1e9, typ, 2, plain);
+    mdl->Model.GetRhoArea(1e9, typ, 4, through);
+    const double k = typ == 1 ? 0.25 : 4.0;
+    int compared = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+      for (size_t j = 0; j < plain[i].size(); ++j) {
+        const QPoint p = plain[i][j], q = through[i][j];
+        if (typ == 2 && std::hypot(p.x(), p.y()) > 0.2 * 30000) continue;
+        EXPECT_NEAR(q.x(), k * p.x(), 3) << int(typ) << " " << i << " " << j;
+        EXPECT_NEAR(q.y(), k * p.y(), 3) << int(typ) << " " << i << " " << j;
+        ++compared;
+      }
+    EXPECT_GT(compared, 10) << int(typ);
+  }
+  bt.Clear();
 }
