@@ -183,6 +183,11 @@ TLogForm::~TLogForm() {
   }
 }
 
+void TLogForm::showEvent(QShowEvent* e) {
+  PlaceOnFirstShow(*this);
+  QWidget::showEvent(e);
+}
+
 void TLogForm::closeEvent(QCloseEvent* e) {
   // Closing hides the window; logging goes on.
   e->accept();
@@ -266,7 +271,7 @@ void TLogForm::StpKeys(Keys& k) {
   using namespace inikeys;
   TWindowPlace place = TWindowPlace::Of(*this);
   place.Keys_(k);
-  if (k.Reads()) place.ApplyTo(*this);
+  if (k.Reads()) place.ApplyTo(*this, savedPlace_);
   auto spin = [](QSpinBox* s) {
     return Prop([s] { return s->value(); }, [s](int v) { s->setValue(v); });
   };
@@ -291,6 +296,7 @@ void TLogForm::WriteStp(IniFile& Ini) {
 }
 
 void TLogForm::ReadStp(IniFile& Ini) {
+  savedPlace_ = Ini.ValueExists(kSection, "Top");
   TIniKeyReader r(Ini, kSection);
   StpKeys(r);
   ShowName();

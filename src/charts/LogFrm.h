@@ -53,6 +53,7 @@ class TLogForm : public QWidget, public ILogWindow, public ISetupWindow, private
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   // ILogHost
@@ -77,5 +78,6 @@ class TLogForm : public QWidget, public ILogWindow, public ISetupWindow, private
   QRadioButton *rbPoint = nullptr, *rbComma = nullptr;
   QLabel *lbTimElaps = nullptr, *lbRecorded = nullptr, *lbStatus = nullptr;
   QFrame* pStatLed = nullptr;
+  bool savedPlace_ = false;
   std::string FileFilter = "Text file (*.txt, *.log)|*.txt;*.log|Any file (*.*)|*.*";
 };

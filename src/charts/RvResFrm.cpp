@@ -84,10 +84,10 @@ std::string RflCaptionText(bool load, const TUnitSession& s) {
 }
 
 template <class Keys>
-void PlaceKeys(QWidget& w, Keys& k) {
+void PlaceKeys(QWidget& w, Keys& k, bool saved = false) {
   TWindowPlace place = TWindowPlace::Of(w);
   place.Keys_(k);
-  if (k.Reads()) place.ApplyTo(w);
+  if (k.Reads()) place.ApplyTo(w, saved);
 }
 
 // The tone frequency of the end-of-run beep.
@@ -270,6 +270,7 @@ TRvResForm::TRvResForm(TUnitSession& Session, QWidget* parent)
 }
 
 void TRvResForm::showEvent(QShowEvent* e) {
+  PlaceOnFirstShow(*this);
   RflCaption();
   SetExtCaption();
   QWidget::showEvent(e);
@@ -448,11 +449,12 @@ void TRvResForm::ReadStp(IniFile& Ini) {
       left = main->x() + main->width() - width();
     }
     move(ClampInt(0, left, s.width() - 50), ClampInt(0, top, s.height() - 50));
+    setProperty("rvPlaced", true);
     show();
     return;
   }
   TIniKeyReader r(Ini, "RvResForm");
-  PlaceKeys(*this, r);
+  PlaceKeys(*this, r, Ini.ValueExists("RvResForm", "Top"));
 }
 
 // ---- TRvSmallFrm --------------------------------------------------------------------
@@ -537,6 +539,11 @@ TRvSmallFrm::TRvSmallFrm(TUnitSession& Session, QWidget* parent)
   RflCaption();
   Napln(nullptr);
   if (IsDeviceBuild()) hide();
+}
+
+void TRvSmallFrm::showEvent(QShowEvent* e) {
+  PlaceOnFirstShow(*this);
+  QWidget::showEvent(e);
 }
 
 bool TRvSmallFrm::eventFilter(QObject* o, QEvent* e) {
@@ -633,7 +640,7 @@ void TRvSmallFrm::WriteStp(IniFile& Ini) {
 
 void TRvSmallFrm::ReadStp(IniFile& Ini) {
   TIniKeyReader r(Ini, "RvSmallFrm");
-  PlaceKeys(*this, r);
+  PlaceKeys(*this, r, Ini.ValueExists("RvSmallFrm", "Top"));
 }
 
 // ---- beeper -------------------------------------------------------------------------

@@ -102,6 +102,7 @@ class TRvSmallFrm : public QWidget, public IResultWindow, public ISetupWindow {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void ShowRefl();

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/WindowPlacement.h"
+
 QRect PrimaryScreenRect() {
   if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
   return QRect(0, 0, 1024, 768);
@@ -16,7 +18,16 @@ TWindowPlace TWindowPlace::Of(const QWidget& w) {
   return p;
 }
 
-void TWindowPlace::ApplyTo(QWidget& w) const {
-  w.move(Left, Top);
+void TWindowPlace::ApplyTo(QWidget& w, bool Saved) const {
+  if (Saved) {
+    PlaceSaved(&w, QPoint(Left, Top));
+    w.setProperty("rvPlaced", true);
+  }
   w.setVisible(Visible);
+}
+
+void PlaceOnFirstShow(QWidget& w) {
+  if (w.property("rvPlaced").toBool()) return;
+  w.setProperty("rvPlaced", true);
+  PlaceCentredOver(&w);
 }

@@ -20,8 +20,9 @@ struct TWindowPlace {
   bool Visible = false;
 
   static TWindowPlace Of(const QWidget& w);
-  // Moves and shows or hides w.
-  void ApplyTo(QWidget& w) const;
+  // Shows or hides w; with Saved (the section held a place) moves it there,
+  // kept on the screen.
+  void ApplyTo(QWidget& w, bool Saved) const;
 
   template <class Keys>
   void Keys_(Keys& k) {
@@ -31,3 +32,7 @@ struct TWindowPlace {
     k.Int("Left", Left, 0, s.width() - 50);
   }
 };
+
+// Called when w is shown: a window that has no saved place opens centred
+// over the main window, below its menu bar, the first time it is shown.
+void PlaceOnFirstShow(QWidget& w);

@@ -43,6 +43,8 @@ class MainFormResultsTest : public DisplayTest {
 
 TEST_F(MainFormResultsTest, SaveResults) {
   TForm1 f;
+  f.Session().Rz.LastSwp().Clear();
+  dlg_.ClearCalls();
   // Without points: the box, nothing asked.
   EXPECT_FALSE(f.SaveAsTxt());
   ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
