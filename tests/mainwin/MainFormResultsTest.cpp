@@ -20,7 +20,7 @@ namespace {
 
 class MainFormResultsTest : public DisplayTest {
  protected:
-  MainFormResultsTest() { InstallDisplayWindows(); }
+  MainFormResultsTest() { InstallDisplayWindows(CurrentSession()); }
   ~MainFormResultsTest() override { Forms().SetLink<IDisplayMaker>(nullptr); }
 
   void AddPoints(TForm1& f, int n) {
