@@ -42,7 +42,7 @@ class MainFormResultsTest : public DisplayTest {
 };
 
 TEST_F(MainFormResultsTest, SaveResults) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   f.Session().Rz.LastSwp().Clear();
   dlg_.ClearCalls();
   // Without points: the box, nothing asked.
@@ -77,7 +77,7 @@ TEST_F(MainFormResultsTest, SaveResults) {
 }
 
 TEST_F(MainFormResultsTest, PicturesNeedAnActiveDisplayAndTakeTheirTypeFromTheName) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   f.resize(800, 600);
   f.show();
   f.MdiArea()->closeAllSubWindows();
@@ -119,7 +119,7 @@ TEST_F(MainFormResultsTest, PicturesNeedAnActiveDisplayAndTakeTheirTypeFromTheNa
 }
 
 TEST_F(MainFormResultsTest, FileMenuCaptionsAndViewItems) {
-  TForm1 f;
+  TForm1 f(CurrentSession());
   InstallResultWindows(f.Session());
   f.PicTyp = 1;
   f.PicArea = 1;
