@@ -1,4 +1,5 @@
 #include "charts/DisplayWindow.h"
+#include "charts/ResultWindows.h"
 #include "device/UnitSession.h"
 #include "maintenance/Maintenance.h"
 #include "mainwin/Program.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   // The unit's session: made once, here, and handed to the windows.
   TUnitSession session;
   InstallDisplayWindows(session);
+  InstallResultWindows(session);
   InstallMaintenance();
   RegisterTunerForms(session);
   return RunControlProgram(argc, argv, session);

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev libgif-dev
+  libjpeg62-turbo-dev libgif-dev libasound2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   locales python3
   xvfb imagemagick x11-utils xdotool

@@ -23,6 +23,7 @@
 #include <array>
 #include <vector>
 
+#include "charts/ColorPick.h"
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"
 #include "forms/Forms.h"
@@ -99,8 +100,6 @@ bool ChooseLabelFont(TTextLabel& l) {
   return true;
 }
 
-bool PickColor(TColor& c);
-
 // A background colour for a label, which makes it opaque.
 bool ChooseLabelColor(TTextLabel& l) {
   TColor c = l.Color();
@@ -110,6 +109,12 @@ bool ChooseLabelColor(TTextLabel& l) {
   return true;
 }
 
+void RunPause() {
+  if (IMainWindow* m = MainWindow()) m->RunPause();
+}
+
+}  // namespace
+
 bool PickColor(TColor& c) {
   const uint32_t rgb = ColorToRgb(c);
   const QColor q = QColorDialog::getColor(QColor::fromRgb(rgb));
@@ -117,12 +122,6 @@ bool PickColor(TColor& c) {
   c = RGBColor(q.red(), q.green(), q.blue());
   return true;
 }
-
-void RunPause() {
-  if (IMainWindow* m = MainWindow()) m->RunPause();
-}
-
-}  // namespace
 
 // ---- TDragPanel ------------------------------------------------------------------------------
 

@@ -76,7 +76,10 @@ class TRzWin {
 
   // Decodes the raw record Mo into Vysl; true when the record is complete and
   // consistent (checksum right, and valid device data or a tuner block). A
-  // rejected record leaves Vysl as it was. Only a live record (live = true,
+  // record with a wrong checksum leaves Vysl as it was; one with a right
+  // checksum but neither valid device data nor a tuner block sets FrePast
+  // and, with device data present, the error byte, the error flags and the
+  // presence flags, and leaves the rest. Only a live record (live = true,
   // the measurement loop) moves the tuner state's stub positions and motor
   // flags; refills from stored records pass false.
   bool DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live = true);

@@ -88,9 +88,31 @@ bool TRzWin::DekodMerData(const TMerObjekt& Mo, THresults& Vysl, bool live) {
 
   uint32_t sum = 0;
   for (int i = 0; i < Nmo; ++i) sum += Mo[static_cast<size_t>(i)];
-  const bool ok = (sum & 0xFF) == Mo[Nmo] && (r.rz_ok || r.su_mot);
+  // A record that fails its checksum cannot be trusted in any byte: the
+  // results stay exactly as they were.
+  if ((sum & 0xFF) != Mo[Nmo]) return false;
   r.FrePast = (st & MerStat::FreOut) != 0;
-  if (!ok) return false;
+  if (!r.rz_ok && !r.su_mot) {
+    // A sound record in which the unit refused to measure is rejected, but
+    // says why: its status, error byte and presence flags are kept.
+    Vysl.FrePast = r.FrePast;
+    if (r.je_rz) {
+      Vysl.je_rz = r.je_rz;
+      Vysl.ErrByte = r.ErrByte;
+      Vysl.PulsErr = r.PulsErr;
+      Vysl.Oflow = r.Oflow;
+      Vysl.TooCold = r.TooCold;
+      Vysl.TooHot = r.TooHot;
+      Vysl.LowSignal = r.LowSignal;
+      Vysl.FreSubst = r.FreSubst;
+      Vysl.RzInvalid = r.RzInvalid;
+      Vysl.je_jx = r.je_jx;
+      Vysl.je_prfl = r.je_prfl;
+      Vysl.su_mot = r.su_mot;
+      Vysl.rz_ok = r.rz_ok;
+    }
+    return false;
+  }
 
   const TMerValues v = recfields::DecodeFields<TMerValues>(Mo.data());
   Nmo = 1;

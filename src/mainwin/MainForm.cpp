@@ -215,6 +215,8 @@ void TForm1::CreateControls() {
   QToolBar* tb2 = toolBar("ToolBar2", "Development");
   connect(button(tb2, "sbTest", "Test", true), &QAction::triggered, this, [this] { sbTestClick(); });
 
+  CreateResultItems();
+
   QStatusBar* sb = statusBar();
   sb->setObjectName("SBar1");
   Panel0_ = new QLabel(sb);

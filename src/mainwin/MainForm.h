@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QMainWindow>
 #include <QRect>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -231,6 +233,23 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // reflection plane or draw the watermark are told.
   void BilinChanged();
 
+  // ---- results file, pictures, result windows (MainFormResults.cpp) ----
+  // The results file of the last sweep; false when nothing was written.
+  bool SaveAsTxt();
+  // The picture of the area PicArea to a file (ToFile) or the clipboard;
+  // nothing while no display window is active.
+  bool BmpToFileOrClipb(bool ToFile);
+  void SavePicClick();
+  void PicToClipbClick();
+  void PastePicClick();
+  // Opening the File menu: the picture and separator captions and checks.
+  void File1Click();
+  // Shows or hides the window of the View item ("miResMaxi", "miResMini",
+  // "miLogWin").
+  void ShowResultWindow(const std::string& Item);
+  // The picture of the chosen area, before its reduction to 16 colours.
+  QImage PictureOfArea();
+
   // ---- measurement loop (MainFormLoop.cpp) ----
   void miSweepClick();
   void RzStop1Click();
@@ -335,6 +354,12 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
  private:
   void CreateControls();
   void ConnectToolCommands();
+
+  // The File-menu items of results and pictures, their tool buttons and the
+  // View items of the result windows.
+  void CreateResultItems();
+  // The active MDI child when it is a display window.
+  QWidget* ActiveDisplay() const;
   void FormCreate();
   void SetStartRect();
   void OpenUserFolder();
@@ -362,6 +387,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   QProgressBar* pbSamples_ = nullptr;
   TColor Color_ = 0;
   std::unique_ptr<DdeServer> DdeSrv_;
+  // The last picture file of each type, for this run.
+  std::array<std::string, 3> LastPicture_{"1.bmp", "1.gif", "1.jpg"};
 };
 
 // A line of the report of files sent to the unit: the upper-case name and

@@ -309,9 +309,6 @@ TEST_F(MeasRecordTest, RejectedRecordsLeaveResultsAndTunerUntouched) {
     const char* name;
     TMerObjekt rec;
   } cases[] = {
-      {"two bytes, status 0", Rec({0})},
-      {"marker bits only", Rec({0x03})},
-      {"invalid device data, no tuner", RecV(Cat({0x0C}, DevBlock(0x40 | 0x3F)))},
       {"bad checksum, 21 bytes", RecV(Cat({0x0C}, DevBlock(0x10)), 1)},
       {"bad checksum, 23 bytes", RecV(Cat(Cat({0x0E}, DevBlock()), {1, 0}), -1)},
       {"bad checksum, 10 bytes", RecV(Cat({0x18}, TunBlock()), 0x80)},
@@ -331,6 +328,53 @@ TEST_F(MeasRecordTest, RejectedRecordsLeaveResultsAndTunerUntouched) {
     EXPECT_EQ(rz.Tuner().StubPos, (TMotPos{0, 0, 0}));
     EXPECT_EQ(rz.Tuner().MotFlags, (std::array<uint8_t, 4>{}));
   }
+}
+
+// A record with a right checksum that carries neither valid device data nor
+// a tuner block is rejected, yet tells why: FrePast always, and with device
+// data present its error byte, error flags and presence flags. The measured
+// values and the tuner stay.
+TEST_F(MeasRecordTest, RefusedRecordKeepsWhyItWasRefused) {
+  {
+    SCOPED_TRACE("invalid device data, no tuner");
+    THresults r = Sentinel();
+    EXPECT_FALSE(rz.DekodMerData(RecV(Cat({0x04}, DevBlock(0x40 | 0x31))), r));
+    EXPECT_TRUE(r.je_rz);
+    EXPECT_EQ(r.ErrByte, 0x71);
+    EXPECT_TRUE(r.RzInvalid);
+    EXPECT_FALSE(r.rz_ok);
+    EXPECT_TRUE(r.PulsErr);
+    EXPECT_FALSE(r.Oflow);
+    EXPECT_FALSE(r.TooCold);
+    EXPECT_FALSE(r.TooHot);
+    EXPECT_TRUE(r.LowSignal);
+    EXPECT_TRUE(r.FreSubst);
+    EXPECT_FALSE(r.su_mot);
+    EXPECT_FALSE(r.je_jx);
+    EXPECT_FALSE(r.je_prfl);
+    EXPECT_FALSE(r.FrePast);
+    EXPECT_DOUBLE_EQ(r.Pinc, -7);
+    EXPECT_EQ(r.Fre, -7);
+    EXPECT_EQ(r.StatByte, 0xA5);
+  }
+  struct Case {
+    const char* name;
+    TMerObjekt rec;
+    bool frePast;
+  } cases[] = {
+      {"two bytes, status 0", Rec({0}), false},
+      {"marker bits only", Rec({0x03}), false},
+      {"frequency out of range only", Rec({0x08}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    THresults r = Sentinel();
+    EXPECT_FALSE(rz.DekodMerData(c.rec, r));
+    EXPECT_EQ(r.FrePast, c.frePast);
+    r.FrePast = true;
+    EXPECT_TRUE(SameResults(r, Sentinel()));
+  }
+  EXPECT_EQ(TunerState().StubPos, (TMotPos{0, 0, 0}));
 }
 
 TEST_F(MeasRecordTest, InvalidDeviceDataWithTunerBlockIsAccepted) {

@@ -1,0 +1,33 @@
+#include "charts/ToolWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/WindowPlacement.h"
+
+QRect PrimaryScreenRect() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+TWindowPlace TWindowPlace::Of(const QWidget& w) {
+  TWindowPlace p;
+  p.Top = w.y();
+  p.Left = w.x();
+  p.Visible = w.isVisible();
+  return p;
+}
+
+void TWindowPlace::ApplyTo(QWidget& w, bool Saved) const {
+  if (Saved) {
+    PlaceSaved(&w, QPoint(Left, Top));
+    w.setProperty("rvPlaced", true);
+  }
+  w.setVisible(Visible);
+}
+
+void PlaceOnFirstShow(QWidget& w) {
+  if (w.property("rvPlaced").toBool()) return;
+  w.setProperty("rvPlaced", true);
+  PlaceCentredOver(&w);
+}
