@@ -52,5 +52,8 @@ int RunProgramBlock(QApplication& app, TUnitSession& session) {
     rc = app.exec();
   }
   forms.FreeAll();
+  // The factories this block installed go with its forms, so that a later
+  // main form in the same process (tests) creates none of them unasked.
+  forms.ClearFactories();
   return rc;
 }

@@ -37,6 +37,8 @@ class MainFormSettingsTest : public TempHomeTest {
  protected:
   void SetUp() override {
     SetBuildKind(BuildKind::Simulation);
+    // Forms left by an earlier test would write sections of their own.
+    Forms().FreeAll();
     RzWinObj().LoadDefaults();
     TunerState().Reset();
     UnitTables().Reset();
