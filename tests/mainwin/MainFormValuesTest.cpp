@@ -306,4 +306,25 @@ TEST_F(ValueCommandTest, CounterSamplesPreTriggerAndFrequencyOnly) {
   EXPECT_NE(texts.back().find("You are advised to close Result Windows"), std::string::npos);
 }
 
+TEST_F(ValueCommandTest, SamplingRateOutOfBoundsIsCancelledWithItsMessage) {
+  TRzWin& rz = RzWinObj();
+  const int32_t before = rz.VarPar.FsamplCw;
+  for (const char* input : {"999M", "abc", "1"}) {
+    SCOPED_TRACE(input);
+    dlg_.ClearCalls();
+    dlg_.QueueInput(input);
+    dlg_.QueueMessage(mrOk);
+    form_->sbFsmplClick();
+    EXPECT_EQ(rz.VarPar.FsamplCw, before);
+    ASSERT_FALSE(dlg_.MessageTexts().empty());
+    EXPECT_EQ(dlg_.MessageTexts().back(), "Input incorrect or out of bounds - operation cancelled");
+  }
+  EXPECT_TRUE(unit_.Frames().empty());
+  // Cancel says nothing.
+  dlg_.ClearCalls();
+  dlg_.QueueInputCancel();
+  form_->sbFsmplClick();
+  EXPECT_TRUE(dlg_.MessageTexts().empty());
+}
+
 }  // namespace
