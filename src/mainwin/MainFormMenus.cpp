@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -54,6 +55,21 @@ void ToggleWidget(QWidget* w) {
 }
 
 bool Shown(const QWidget* w) { return w && w->isVisible(); }
+
+// Shows the window of a registry slot modally (created on first use); false
+// when the slot has no window.
+bool ShowModalForm(TFormId id) {
+  QWidget* w = Forms().Create(id);
+  if (!w) return false;
+  if (auto* d = qobject_cast<QDialog*>(w)) {
+    d->exec();
+  } else {
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    w->raise();
+  }
+  return true;
+}
 
 // The target on the unit of a file sent to it.
 std::string UnitTargetOf(const std::string& upperName) {
@@ -145,6 +161,11 @@ void TForm1::CreateCommandRows() {
       if (QToolBar* t = ToolBar("tbSignl")) t->setVisible(!t->isVisible());
     });
     tbs->setCheckable(true);
+    if (!Action("miTrgWind")) {
+      QAction* trg = on(add(view, "miTrgWind", "Singl&e-Shots Commands"),
+                        [] { ToggleWidget(Forms().Create(TFormId::TrgForm)); });
+      trg->setCheckable(true);
+    }
     connect(view, &QMenu::aboutToShow, this, [this] { View2Checks(); });
     on(Action("miFormColor"), [this] { miFormColorClick(); });
     if (QMenu* style = find("miStyle")) {
@@ -190,6 +211,18 @@ void TForm1::CreateCommandRows() {
   QAction* contents = on(add(help, "miHelp", "&Contents"), [] { Dialogs().ShowHelp(kHelpContents); });
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   on(add(help, "miOpenUserFolder", "Open &User Folder"), [this] { miOpenUserFolderClick(); });
+  if (!Action("miAbout")) on(add(help, "miAbout", "&About..."), [] { ShowModalForm(TFormId::RvAbt); });
+  if (!Action("miPowCal")) {
+    if (QMenu* ruvex = find("miRuvex")) {
+      on(add(ruvex, "miPowCal", "&Pow Cal Factor"), [this] {
+        if (Session_.Link().CommandDisabled(kCodePowerCal)) {
+          ReportCommandResult("Power Calib Factor", TCmdResult::Disabled);
+          return;
+        }
+        ShowModalForm(TFormId::PowCal);
+      });
+    }
+  }
 
   // The data menu (hidden).
   QMenu* data = menuBar()->addMenu("&Data");

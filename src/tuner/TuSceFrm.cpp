@@ -1,5 +1,7 @@
 #include "tuner/TuSceFrm.h"
 
+#include "tuner/MakeSceFrm.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -118,6 +120,13 @@ void TScenario::CreateControls() {
           [this] { sbOpenClick(); });
   connect(tool("sbSave", "Save", "Save scenario file"), &QAction::triggered, this,
           [this] { sbSaveClick(); });
+  connect(tool("sbCreateSce", "Cre", "Create scenario"), &QAction::triggered, this, [this] {
+    if (auto* m = qobject_cast<TMakeSceForm*>(Forms().Create(TFormId::MakeSceForm))) {
+      m->SetScePath(ScenarioPath);
+      m->show();
+      m->raise();
+    }
+  });
   connect(tool("sbHelp", "?", "Help on Stubs Motion Scenarios"), &QAction::triggered, this,
           [] { Dialogs().ShowHelp(123); });
   lay->addWidget(ToolBar);

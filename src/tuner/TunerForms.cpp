@@ -4,6 +4,8 @@
 #include "platform/BuildKind.h"
 #include "tuner/RvMdlFrm.h"
 #include "tuner/RzTuStpFrm.h"
+#include "tuner/MakeSceFrm.h"
+#include "tuner/RoChart.h"
 #include "tuner/Tpic.h"
 #include "tuner/TuSceFrm.h"
 
@@ -13,6 +15,8 @@ void RegisterTunerForms(TUnitSession& Session) {
   if (IsSimBuild()) forms.SetFactory(TFormId::RvMdl, [s] { return new TRvMdl(*s); });
   forms.SetFactory(TFormId::RzTuStpFrm, [s] { return new TRzTuStpFrm(*s); });
   if (IsSimBuild()) forms.SetFactory(TFormId::Tpic, [s] { return new TTpic(*s); });
+  if (IsSimBuild()) forms.SetFactory(TFormId::RhoChart, [s] { return new TRhoChart(*s); });
+  if (IsSimBuild()) forms.SetFactory(TFormId::MakeSceForm, [s] { return new TMakeSceForm(*s); });
   if (IsSimBuild()) forms.SetFactory(TFormId::Scenario, [s] { return new TScenario(*s); });
 }
 

@@ -261,4 +261,70 @@ TEST_F(ValueCommandTest, RuvexMenuCaptionsFollowTheValues) {
   EXPECT_EQ(text("miSendSamples"), "Send S&amples  (Cont)");
 }
 
+TEST_F(ValueCommandTest, CounterSamplesPreTriggerAndFrequencyOnly) {
+  TRzWin& rz = RzWinObj();
+  // The counter switch sends the other state with the current time.
+  rz.VarPar.IsCntOn = 1;
+  form_->miCntOnClick();
+  auto xxx = TextsOf(kCodeCounter);
+  ASSERT_EQ(xxx.size(), 1u);
+  EXPECT_EQ(xxx[0].rfind("XXX " + std::to_string(rz.VarPar.TcountCw) + " 0", 0), 0u) << xxx[0];
+  EXPECT_EQ(rz.VarPar.IsCntOn, 0);
+
+  // Pre-trigger points need a sweep.
+  form_->n_pretrg = 3;
+  rz.LastSwp().Init(0);
+  dlg_.QueueMessage(mrOk);
+  form_->miPreTrgClick();
+  EXPECT_EQ(dlg_.MessageTexts().back(), "No data available: make measurement first");
+  EXPECT_EQ(form_->n_pretrg, 3);
+
+  // Individual samples of the rectified waveform: on, then off again.
+  UseWaveform(1);
+  form_->miSendSamplesItemClick(1);
+  EXPECT_TRUE(rz.Rectif.Bsamples);
+  EXPECT_TRUE(unit_.Model().Rectif().Bsamples);
+  EXPECT_TRUE(form_->Action("sbSampl")->isChecked());
+  EXPECT_TRUE(form_->Action("sbPreTrg")->isEnabled());
+  form_->miSendSamplesClick();
+  EXPECT_TRUE(form_->Action("miContSamples")->isChecked());
+  form_->miSendSamplesItemClick(0);
+  EXPECT_FALSE(rz.Rectif.Bsamples);
+  EXPECT_FALSE(form_->Action("sbSampl")->isChecked());
+
+  // Frequency-only measurement through its command, with the advice when on.
+  UseWaveform(0);
+  form_->Action("sbFreqOnly")->setChecked(true);
+  dlg_.QueueMessage(mrOk);
+  form_->sbFreqOnlyClick();
+  ASSERT_TRUE(unit_.WaitFrames(1, 3000));
+  bool sent98 = false;
+  for (const UnitFrame& f : unit_.Frames()) sent98 = sent98 || f.Code == kCodeFlag98;
+  EXPECT_TRUE(sent98);
+  const auto texts = dlg_.MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().find("You are advised to close Result Windows"), std::string::npos);
+}
+
+TEST_F(ValueCommandTest, SamplingRateOutOfBoundsIsCancelledWithItsMessage) {
+  TRzWin& rz = RzWinObj();
+  const int32_t before = rz.VarPar.FsamplCw;
+  for (const char* input : {"999M", "abc", "1"}) {
+    SCOPED_TRACE(input);
+    dlg_.ClearCalls();
+    dlg_.QueueInput(input);
+    dlg_.QueueMessage(mrOk);
+    form_->sbFsmplClick();
+    EXPECT_EQ(rz.VarPar.FsamplCw, before);
+    ASSERT_FALSE(dlg_.MessageTexts().empty());
+    EXPECT_EQ(dlg_.MessageTexts().back(), "Input incorrect or out of bounds - operation cancelled");
+  }
+  EXPECT_TRUE(unit_.Frames().empty());
+  // Cancel says nothing.
+  dlg_.ClearCalls();
+  dlg_.QueueInputCancel();
+  form_->sbFsmplClick();
+  EXPECT_TRUE(dlg_.MessageTexts().empty());
+}
+
 }  // namespace

@@ -1,0 +1,319 @@
+#include "tuner/RoChart.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "device/RzWin.h"
+#include "device/TunerImage.h"
+#include "device/UnitEvents.h"
+#include "device/UnitSession.h"
+#include "forms/Forms.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/IniKeys.h"
+#include "shared/Numeric.h"
+#include "tuner/RvMdlFrm.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+const char* const kAreaNames[] = {"None", "Realizable", "Matchable"};
+const char* const kPlaneNames[] = {"Output", "Stub 3", "Stub 1", "Cal", "Transform"};
+}  // namespace
+
+std::string FirstFreeAreaFile(const std::string& Folder, std::string* Last) {
+  char name[32];
+  for (int n = 0; n < 100; ++n) {
+    std::snprintf(name, sizeof name, "Area_%03d.txt", n);
+    const std::string p = Folder + name;
+    if (Last) *Last = p;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) return p;
+  }
+  return {};
+}
+
+// The chart itself: grid, areas, marker, mouse pick.
+class TRhoPlot : public QWidget {
+ public:
+  explicit TRhoPlot(TRhoChart& C) : QWidget(&C), C_(C) { setMinimumSize(241, 241); }
+  QPointF ToPx(double re, double im) const {
+    const double st = Stred(), k = Dlzka() / C_.Radius();
+    return {st + re * k, st - im * k};
+  }
+  complex FromPx(QPointF p) const {
+    const double st = Stred(), k = C_.Radius() / Dlzka();
+    return {(p.x() - st) * k, (st - p.y()) * k};
+  }
+
+ protected:
+  double Stred() const { return (2 + width() - 3) / 2.0; }
+  double Dlzka() const { return width() - 3 - Stred() + 1; }
+  void paintEvent(QPaintEvent*) override {
+    QPainter g(this);
+    g.fillRect(rect(), Qt::white);
+    const double r = C_.Radius();
+    const QColor grey(0xBC, 0xBC, 0xBC);
+    for (int k = 1; k <= 5; ++k) {
+      g.setPen(k == 5 ? Qt::black : grey);
+      const QPointF a = ToPx(-r * k / 5, r * k / 5), b = ToPx(r * k / 5, -r * k / 5);
+      g.drawEllipse(QRectF(a, b));
+    }
+    g.setPen(grey);
+    const double d = r / std::sqrt(2.0);
+    g.drawLine(ToPx(-r, 0), ToPx(r, 0));
+    g.drawLine(ToPx(0, -r), ToPx(0, r));
+    g.drawLine(ToPx(-d, -d), ToPx(d, d));
+    g.drawLine(ToPx(-d, d), ToPx(d, -d));
+    if (C_.AreaShown_) {
+      const QColor col[2] = {Qt::blue, Qt::magenta};
+      for (int p = 0; p < 2; ++p) {
+        QPolygonF poly;
+        for (const QPoint& q : C_.Area_[p]) poly << ToPx(q.x() / 30000.0, q.y() / 30000.0);
+        g.setPen(QPen(col[p], 2));
+        g.drawPolyline(poly);
+      }
+      QFont f = g.font();
+      f.setBold(true);
+      g.setFont(f);
+      const int lh = g.fontMetrics().height();
+      g.setPen(Qt::blue);
+      g.drawText(4, lh, "1 + 2");
+      g.setPen(Qt::magenta);
+      g.drawText(4, 2 * lh, "2 + 3");
+      f.setBold(false);
+      g.setFont(f);
+      g.setPen(Qt::black);
+      TRvMdl* mdl = RvMdl();
+      char b[80];
+      std::snprintf(b, sizeof b, "%0.2f mm", mdl ? mdl->Model.UserMax_mm : 0.0);
+      g.drawText(QRect(0, 0, width() - 4, lh + 2), Qt::AlignRight | Qt::AlignTop, b);
+      if (mdl)
+        g.drawText(QRect(0, height() - lh - 2, width() - 4, lh), Qt::AlignRight,
+                   QString::number(mdl->Model.f_Hz / 1e6, 'f', 3) + " MHz");
+    }
+    const QPointF m = ToPx(C_.MouseRho_.re, C_.MouseRho_.im);
+    g.setPen(Qt::black);
+    g.drawRect(QRectF(m.x() - 3, m.y() - 3, 6, 6));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    Active_ = true;
+    C_.TakePoint(FromPx(e->position()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (Active_) C_.TakePoint(FromPx(e->position()));
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { Active_ = false; }
+
+ private:
+  TRhoChart& C_;
+  bool Active_ = false;
+};
+
+TRhoChart::TRhoChart(TUnitSession& Session, QWidget* parent)
+    : QWidget(parent, Qt::Tool), S_(Session) {
+  setObjectName("RhoChart");
+  setWindowTitle("Load Reflection Coefficient");
+  auto* lay = new QHBoxLayout(this);
+  Plot = new TRhoPlot(*this);
+  lay->addWidget(Plot, 1);
+  auto* side = new QVBoxLayout();
+  auto group = [&](const char* title, const char* hint, std::initializer_list<const char*> items,
+                   int checked) {
+    auto* box = new QGroupBox(title, this);
+    box->setToolTip(hint);
+    auto* v = new QVBoxLayout(box);
+    auto* bg = new QButtonGroup(this);
+    int id = 0;
+    for (const char* it : items) {
+      auto* rb = new QRadioButton(it, box);
+      v->addWidget(rb);
+      bg->addButton(rb, id);
+      if (id++ == checked) rb->setChecked(true);
+    }
+    side->addWidget(box);
+    return bg;
+  };
+  rgSmithR = group("Polar Radius", "Zoom chart", {" 1", " 0.5", " 0.25"}, 0);
+  rgWmark = group("Show Area", "Draw areas covered when inserting stubs",
+                  {"None", "Realizable", "Matchable"}, 0);
+  rgRef = group("Refer Area to", "Define plane to which Areas are referred",
+                {"Output", "Stub 3", "Stub 1", "Cal", "Transform"}, 0);
+  auto* form = new QFormLayout();
+  edMag = new QLineEdit("0.000", this);
+  edDeg = new QLineEdit("0.0", this);
+  pVswr = new QLabel("1.00", this);
+  form->addRow("Mag", edMag);
+  form->addRow("Deg", edDeg);
+  form->addRow("VSWR", pVswr);
+  side->addLayout(form);
+  auto* go = new QPushButton("Apply", this);
+  bExport = new QPushButton("E", this);
+  bExport->setToolTip("Export Area borders to text file");
+  side->addWidget(go);
+  side->addWidget(bExport);
+  side->addStretch(1);
+  lay->addLayout(side);
+  connect(go, &QPushButton::clicked, this, [this] { bGoClick(); });
+  connect(edMag, &QLineEdit::returnPressed, this, [this] { bGoClick(); });
+  connect(edDeg, &QLineEdit::returnPressed, this, [this] { bGoClick(); });
+  connect(bExport, &QPushButton::clicked, this, [this] { ExportArea(); });
+  connect(rgSmithR, &QButtonGroup::idClicked, this, [this] { Plot->update(); });
+  connect(rgWmark, &QButtonGroup::idClicked, this, [this] { EnableStates(); PutWmark(); });
+  connect(rgRef, &QButtonGroup::idClicked, this, [this] { PutWmark(); });
+  connect(&S_.Events, &TUnitEvents::WatermarkChanged, this, [this] { PutWmark(); });
+  resize(420, 300);
+  EnableStates();
+  if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
+}
+
+double TRhoChart::Radius() const {
+  const int id = rgSmithR->checkedId();
+  return id == 1 ? 0.5 : id == 2 ? 0.25 : 1.0;
+}
+int TRhoChart::AreaKind() const { return std::max(0, rgWmark->checkedId()); }
+int TRhoChart::Plane() const { return std::max(0, rgRef->checkedId()); }
+void TRhoChart::SetAreaKind(int Kind) {
+  if (auto* b = rgWmark->button(Kind)) b->setChecked(true);
+  EnableStates();
+  PutWmark();
+}
+
+void TRhoChart::EnableStates() {
+  const bool on = AreaKind() != 0;
+  for (auto* b : rgRef->buttons()) b->setEnabled(on);
+  bExport->setEnabled(on);
+}
+
+void TRhoChart::ShowChart() {
+  show();
+  raise();
+  PutWmark();
+}
+
+void TRhoChart::PutWmark() {
+  AreaShown_ = false;
+  TRvMdl* mdl = RvMdl();
+  if (AreaKind() != 0 && mdl) {
+    mdl->Model.GetRhoArea(mdl->Model.f_Hz, static_cast<TAreaTyp>(AreaKind()),
+                          static_cast<TRarPlane>(Plane()), Area_);
+    AreaShown_ = true;
+  }
+  Plot->update();
+}
+
+void TRhoChart::TakePoint(const complex& Rho) {
+  MouseRho_ = Rho;
+  const double mag = std::hypot(Rho.re, Rho.im);
+  const double deg = std::atan2(Rho.im, Rho.re) * 180.0 / kPi;
+  char b[40];
+  std::snprintf(b, sizeof b, "%5.3f", mag);
+  edMag->setText(QString(b).trimmed());
+  std::snprintf(b, sizeof b, "%6.1f", deg);
+  edDeg->setText(QString(b).trimmed());
+  std::snprintf(b, sizeof b, "%6.2f", MagToVswr(mag));
+  pVswr->setText(QString(b).trimmed());
+  if (TRvMdl* mdl = RvMdl(); mdl && mdl->Sim.UseChart) mdl->Sim.SimulRo = Rho;
+  Plot->update();
+}
+
+void TRhoChart::bGoClick() {
+  bool ok1 = false, ok2 = false;
+  double mag = edMag->text().trimmed().toDouble(&ok1);
+  double deg = edDeg->text().trimmed().toDouble(&ok2);
+  if (!ok1 || !std::isfinite(mag)) mag = std::hypot(MouseRho_.re, MouseRho_.im);
+  if (!ok2 || !std::isfinite(deg)) deg = std::atan2(MouseRho_.im, MouseRho_.re) * 180.0 / kPi;
+  TakePoint({mag * std::cos(deg * kPi / 180.0), mag * std::sin(deg * kPi / 180.0)});
+}
+
+std::string TRhoChart::ExportArea(bool Ask, std::string Folder) {
+  if (!AreaShown_) return {};
+  if (Ask && MessageBoxText("Export Area to Area_nnn.txt in User Folder?", "",
+                            MsgKind::Confirmation, mbYesNo) != mrYes)
+    return {};
+  IMainWindow* m = MainWindow();
+  const std::string folder = !Folder.empty() ? Folder : m ? m->UserFolder() : std::string();
+  std::string last;
+  const std::string path = FirstFreeAreaFile(folder, &last);
+  if (path.empty()) {
+    MessageBoxText("File write error\r\n" + last, "", MsgKind::Error, mbOK);
+    return {};
+  }
+  TRvMdl* mdl = RvMdl();
+  const int32_t max = S_.Image.MaxStepsUsed();
+  const int32_t steps = std::clamp<int32_t>(static_cast<int32_t>(std::lround(max / 24.0)), 0, max);
+  std::string text;
+  char b[200];
+  std::snprintf(b, sizeof b, "Area=%s Referred to=%s Freq=%.3fMHz", kAreaNames[AreaKind()],
+                kPlaneNames[Plane()], mdl ? mdl->Model.f_Hz / 1e6 : 0.0);
+  text += std::string(b) + "\r\n\r\n";
+  std::snprintf(b, sizeof b, "Stub: MaxSteps=%d MmPerStep=%1.3f Nquant=%d  Steps:\t%d\t%1.3f\tmm",
+                max, S_.Image.MmPerStepUsed(), 25, steps, steps * S_.Image.MmPerStepUsed());
+  text += std::string(b) + "\r\nNo\tA12.re\tA12.im\tA23.re\tA23.im\r\n";
+  for (int i = 0; i < 100; ++i) {
+    std::snprintf(b, sizeof b, "%d\t%7.4f\t%7.4f\t%7.4f\t%7.4f\r\n", i, Area_[0][i].x() / 30000.0,
+                  Area_[0][i].y() / 30000.0, Area_[1][i].x() / 30000.0, Area_[1][i].y() / 30000.0);
+    text += b;
+  }
+  // Written beside its name first, then moved there: never over another file.
+  const std::string tmp = path + ".part";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << text;
+    if (!f.flush()) {
+      MessageBoxText("File write error\r\n" + path, "", MsgKind::Error, mbOK);
+      return {};
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    MessageBoxText("File write error\r\n" + path, "", MsgKind::Error, mbOK);
+    return {};
+  }
+  ShowMessage("Saved to\r\n" + path);
+  return path;
+}
+
+void TRhoChart::closeEvent(QCloseEvent* e) {
+  if (TRvMdl* mdl = RvMdl()) {
+    mdl->SetDutType(0);
+    mdl->bApplyClick();
+  }
+  QWidget::closeEvent(e);
+}
+
+void TRhoChart::WriteStp(IniFile& Ini) {
+  int w = width(), h = height(), t = y(), l = x();
+  TIniKeyWriter k(Ini, "RhoChart");
+  k.Int("Width", w);
+  k.Int("Height", h);
+  k.Int("Top", t);
+  k.Int("Left", l);
+}
+
+void TRhoChart::ReadStp(IniFile& Ini) {
+  int w = width(), h = height(), t = y(), l = x();
+  TIniKeyReader k(Ini, "RhoChart");
+  k.Int("Width", w, 0, 4000);
+  k.Int("Height", h, 0, 4000);
+  k.Int("Top", t, 0, 4000);
+  k.Int("Left", l, 0, 4000);
+  resize(std::max(w, 300), std::max(h, 250));
+  if (Ini.ValueExists("RhoChart", "Top")) move(l, t);
+}
