@@ -35,8 +35,8 @@ class TRhoChart : public QWidget, public IRhoChart, public ISetupWindow {
   // Takes a picked or typed point.
   void TakePoint(const complex& Rho);
   void bGoClick();
-  // "E": the area borders to the first free Area_nnn.txt; the path written
-  // (empty) when nothing was). Folder: the user folder when empty.
+  // "E": the area borders to the first free Area_nnn.txt of Folder (the
+  // user folder when empty); the path written, empty when nothing was.
   std::string ExportArea(bool Ask = true, std::string Folder = {});
   double Radius() const;
   int AreaKind() const;
