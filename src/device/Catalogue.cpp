@@ -219,7 +219,7 @@ TCmdResult TUnitLink::ReadMemoryBlock3600() {
                   return kFail;
                 }
                 std::copy(a.Data.begin(), a.Data.begin() + kTunerImageSize, s.Image.Bytes.begin());
-                UpdateTunerDerived(s.Image, s.Tuner);
+                UpdateTunerDerived(s.Image, s.Tuner, s.Events);
                 return kOk;
               }});
 }

@@ -57,22 +57,24 @@ struct TRzWin::TOwnParts {
   TTunerState Tuner;
   TTunerImage Image;
   TUnitTables Tables;
+  TUnitEvents Events;
 };
 
 TRzWin::TRzWin() : TRzWin(std::make_unique<TOwnParts>()) {}
 
-TRzWin::TRzWin(std::unique_ptr<TOwnParts> Own) : TRzWin(Own->Tuner, Own->Image, Own->Tables) {
+TRzWin::TRzWin(std::unique_ptr<TOwnParts> Own) : TRzWin(Own->Tuner, Own->Image, Own->Tables, Own->Events) {
   own_ = std::move(Own);
 }
 
-TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables)
+TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables, TUnitEvents& Events)
     : PlaneExt_(std::make_unique<TPlaneExt>()),
       LastSwp_(std::make_unique<TOneSweep>()),
       Sweeps_(std::make_unique<TSweeps>()),
       BiTr_(std::make_unique<TBilinTransf>()),
       tuner_(&Tuner),
       image_(&Image),
-      tables_(&Tables) {
+      tables_(&Tables),
+      events_(&Events) {
   BiTr_->Path = "Spar.txt";
   ContMeaTout = 2000;
 }
@@ -80,6 +82,7 @@ TRzWin::TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables)
 TTunerState& TRzWin::Tuner() const { return *tuner_; }
 TTunerImage& TRzWin::Image() const { return *image_; }
 TUnitTables& TRzWin::Tables() const { return *tables_; }
+TUnitEvents& TRzWin::Events() const { return *events_; }
 
 TUnitLink* TRzWin::SetCommands(TUnitLink* Link) {
   TUnitLink* previous = commands_;
@@ -303,7 +306,7 @@ void TRzWin::SendStpToUnit(int RzIndx, bool sendTunePos) {
     cmd->SendAveraging(VarPar.Vrpt, VarPar.Trpt, wait);
     if (SrvVerNum > 35) cmd->SendTxTiming(4, MstpCW, wait);
   }
-  emit UnitEvents().MeasSetupSent();
+  emit Events().MeasSetupSent();
 
   // The device build has no tuner: no tuner commands and no remembered
   // tuner states.

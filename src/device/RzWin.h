@@ -17,6 +17,7 @@ class IniFile;
 struct TTunerState;
 class TTunerImage;
 struct TUnitTables;
+class TUnitEvents;
 class TUnitLink;
 
 // Trigger method 0..2.
@@ -34,7 +35,7 @@ class TRzWin {
   // On its own it works with a tuner state, tuner image and unit tables of
   // its own at their start-up values; in a session with the session's.
   TRzWin();
-  TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables);
+  TRzWin(TTunerState& Tuner, TTunerImage& Image, TUnitTables& Tables, TUnitEvents& Events);
   ~TRzWin();
   TRzWin(const TRzWin&) = delete;
   TRzWin& operator=(const TRzWin&) = delete;
@@ -186,6 +187,7 @@ class TRzWin {
   TTunerState* tuner_ = nullptr;
   TTunerImage* image_ = nullptr;
   TUnitTables* tables_ = nullptr;
+  TUnitEvents* events_ = nullptr;
   TUnitLink* commands_ = nullptr;
 
  public:
@@ -193,6 +195,8 @@ class TRzWin {
   TTunerState& Tuner() const;
   TTunerImage& Image() const;
   TUnitTables& Tables() const;
+  // The events it tells of what it sends.
+  TUnitEvents& Events() const;
   // The link the setup is sent through (nullptr: none, nothing is sent);
   // SetCommands returns the previous one.
   TUnitLink* Commands() const { return commands_; }

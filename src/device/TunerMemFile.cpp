@@ -186,8 +186,7 @@ void TunerStepSizes(uint16_t MaxSteps, int32_t& Medium, int32_t& Large) {
   Large = RoundLimited(a * a, 65535);
 }
 
-void UpdateTunerDerived(TTunerImage& Img, TTunerState& State) {
-  TUnitEvents& events = UnitEvents();
+void UpdateTunerDerived(TTunerImage& Img, TTunerState& State, TUnitEvents& events) {
   emit events.TunerImageChanged();
   const uint16_t maxSteps = Img.MaxStepsUsed();
   State.TravelMm = maxSteps * Img.MmPerStepUsed();

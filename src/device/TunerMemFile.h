@@ -42,6 +42,8 @@
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 
+class TUnitEvents;
+
 // Result codes of loading (texts in the run-time message table).
 inline constexpr int kMemFileOk = 0;
 inline constexpr int kMemFileNotFound = 95;  // "Memory file not found"
@@ -74,7 +76,7 @@ int LoadTunerMemFile(const std::string& Path, TTunerImage& Img, TTunerState& Sta
 // the current stub positions limited to 0..MaxStepsUsed and the target
 // positions set to them. Called after every change of the image or of the
 // usable travel, and at start-up.
-void UpdateTunerDerived(TTunerImage& Img, TTunerState& State);
+void UpdateTunerDerived(TTunerImage& Img, TTunerState& State, TUnitEvents& Events);
 
 // The step sizes of the tuner picture for a usable travel of MaxSteps steps.
 void TunerStepSizes(uint16_t MaxSteps, int32_t& Medium, int32_t& Large);

@@ -9,7 +9,7 @@ TUnitSession* g_current = nullptr;
 }  // namespace
 
 TUnitSession::TUnitSession()
-    : Rz(Tuner, Image, Tables), ownLink_(std::make_unique<TUnitLink>(*this)) {
+    : Rz(Tuner, Image, Tables, Events), ownLink_(std::make_unique<TUnitLink>(*this)) {
   Image.LoadDefaults();
   Tables.Reset();
   Rz.LoadDefaults();

@@ -26,15 +26,14 @@ class TUnitSession {
   TTunerState Tuner;
   TTunerImage Image;
   TUnitTables Tables;
+  // What happens to the unit, its measurement and its tuner, as signals.
+  TUnitEvents Events;
   TRzWin Rz;
 
   // Set once the unit's device information has been selected.
   bool DevInfoRead = false;
   // The byte the last "TRO 1" brought (0 before any).
   uint8_t Tro = 0;
-
-  // What happens to the unit, its measurement and its tuner, as signals.
-  TUnitEvents Events;
 
   // The unit link: the session's own unless another was installed.
   TUnitLink& Link();

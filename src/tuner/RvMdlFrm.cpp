@@ -439,10 +439,10 @@ void TRvMdl::bApplyClick() {
   if (Sim.UseChart) {
     IRhoChart* chart = FormAs<IRhoChart>(TFormId::RhoChart);
     if (chart) Sim.SimulRo = chart->MouseRho();
-    if (RhoChartIsVisible()) RhoChartPutWmark();
+    if (RhoChartIsVisible()) RhoChartPutWmark(Session_.Events);
     else if (chart) chart->ShowChart();
   } else {
-    RhoChartPutWmarkIfVisible();
+    RhoChartPutWmarkIfVisible(Session_.Events);
   }
 }
 
@@ -663,8 +663,8 @@ void TRvMdl::ReadTunerKeysFromAutoSetup() {
   Model.UserMax_mm = -1;
   const std::string text = AutoSetupText ? AutoSetupText() : std::string{};
   ReadTnsText(Model, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  UpdateTunerDerived(Session_.Image, Session_.Tuner);
-  RhoChartPutWmark();
+  UpdateTunerDerived(Session_.Image, Session_.Tuner, Session_.Events);
+  RhoChartPutWmark(Session_.Events);
   TpicRefreshStubs();
   if (TRzTuStpFrm* f = RzTuStpFrm()) {
     f->UpdateAtParams();

@@ -394,7 +394,7 @@ void TRzTuStpFrm::FillSgAll() {
 }
 
 void TRzTuStpFrm::UpdateAtParams() {
-  UpdateTunerDerived(Session_.Image, Session_.Tuner);
+  UpdateTunerDerived(Session_.Image, Session_.Tuner, Session_.Events);
   FillAuto();
   TpicSetAutotuneButton(Session_.Tuner.AtActive != 0);
 }
@@ -503,7 +503,7 @@ void TRzTuStpFrm::AtSetMaxMag() {
   const int32_t old = mdl->Model.MaxMag_mU;
   const int32_t v = InputIntInRange("Max. magnitude to tune (milliunits)", old, 0, 1000);
   if (v != old) mdl->Model.MaxMag_mU = static_cast<uint16_t>(v);
-  RhoChartPutWmarkIfVisible();
+  RhoChartPutWmarkIfVisible(Session_.Events);
   if (v != old) UpdateAtParams();
 }
 
@@ -548,7 +548,7 @@ void TRzTuStpFrm::AtSetDefaults() {
   }
   ReportCommandResult("Autotune Defaults", r);
   if (TRvMdl* mdl = RvMdl()) mdl->Model.MaxMag_mU = 1000;
-  RhoChartPutWmarkIfVisible();
+  RhoChartPutWmarkIfVisible(Session_.Events);
   UpdateAtParams();
 }
 
@@ -578,9 +578,9 @@ void TRzTuStpFrm::sgMotClick(int Row) {
                                       im.WgB_um() / 1000.0, TravelMmOf(im));
     if (TRvMdl* mdl = RvMdl()) mdl->Model.UserMax_mm = v;
   }
-  UpdateTunerDerived(Session_.Image, Session_.Tuner);
+  UpdateTunerDerived(Session_.Image, Session_.Tuner, Session_.Events);
   FillMot();
-  RhoChartPutWmarkIfVisible();
+  RhoChartPutWmarkIfVisible(Session_.Events);
   TpicRefresh();
 }
 
@@ -607,9 +607,9 @@ void FollowNewTravel(const TTunerImage& Im, double OldUser, double OldFull) {
 }
 
 void TRzTuStpFrm::RefreshAfterLoad(bool Derived) {
-  if (Derived) UpdateTunerDerived(Session_.Image, Session_.Tuner);
+  if (Derived) UpdateTunerDerived(Session_.Image, Session_.Tuner, Session_.Events);
   FillSgAll();
-  RhoChartPutWmark();
+  RhoChartPutWmark(Session_.Events);
   TpicRefreshStubs();
   TpicSetAutotuneButton(Session_.Tuner.AtActive != 0);
 }

@@ -6,15 +6,15 @@
 #include "forms/Forms.h"
 #include "forms/WindowLinks.h"
 
-void RhoChartPutWmark() { emit UnitEvents().WatermarkChanged(); }
+void RhoChartPutWmark(TUnitEvents& Events) { emit Events.WatermarkChanged(); }
 
 bool RhoChartIsVisible() {
   const QWidget* chart = Forms().Get(TFormId::RhoChart);
   return chart && chart->isVisible();
 }
 
-void RhoChartPutWmarkIfVisible() {
-  if (RhoChartIsVisible()) RhoChartPutWmark();
+void RhoChartPutWmarkIfVisible(TUnitEvents& Events) {
+  if (RhoChartIsVisible()) RhoChartPutWmark(Events);
 }
 
 void TpicRefreshStubs() {

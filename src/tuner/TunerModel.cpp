@@ -634,10 +634,10 @@ void TTunerModel::Tune(const complex& RL) {
   State_.StubPos = State_.TargetPos;
   if (WasTune1Click) {
     const double t = ComputeTuneTime(TuStartPos, State_.StubPos);
-    emit UnitEvents().TuneTimeMeasured(t);
+    emit Dev_.Events().TuneTimeMeasured(t);
     WasTune1Click = false;
   }
-  emit UnitEvents().MotorPositionsChanged();
+  emit Dev_.Events().MotorPositionsChanged();
 }
 
 void TTunerModel::ModelAutotuneStep(const complex& Rin, const complex& RL, int32_t Avg) {

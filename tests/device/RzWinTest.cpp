@@ -267,7 +267,7 @@ TEST_F(RzWinTest, WriteThenReadRoundTripThroughAFile) {
   }
   const TRzWin& w = rz;
   const TTunerState written = t;
-  TRzWin r(rz.Tuner(), rz.Image(), rz.Tables());
+  TRzWin r(rz.Tuner(), rz.Image(), rz.Tables(), rz.Events());
   r.LoadDefaults();
   r.OptPuls = true;
   t.Reset();

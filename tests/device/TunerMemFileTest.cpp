@@ -358,7 +358,7 @@ TEST(TunerDerived, UpdateRefreshesTravelPositionsAndStepSizes) {
                      [&] { ++modelCalls; });
     QObject::connect(&UnitEvents(), &TUnitEvents::StepSizesChanged, &listener,
                      [&](int32_t a, int32_t b, int32_t c) { sizes[0] = a, sizes[1] = b, sizes[2] = c; });
-    UpdateTunerDerived(img, st);
+    UpdateTunerDerived(img, st, UnitEvents());
   }
 
   EXPECT_EQ(modelCalls, 1);

@@ -75,7 +75,7 @@ class TuStpFx : public ::testing::Test {
     ResetTunerGlobals();
     // As at start-up: the model's derived data, then the window.
     mdl = std::make_unique<TRvMdl>(CurrentSession());
-    UpdateTunerDerived(TunerImage(), TunerState());
+    UpdateTunerDerived(TunerImage(), TunerState(), UnitEvents());
     frm = std::make_unique<TRzTuStpFrm>(CurrentSession());
   }
   void TearDown() override {
