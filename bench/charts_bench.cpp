@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "charts/CircRaster.h"
 #include "charts/DisplayWindow.h"
 #include "charts/Gdispl.h"

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/SessionAccess.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"
 #include "platform/BuildKind.h"

@@ -203,8 +203,5 @@ class TRzWin {
   TUnitLink* SetCommands(TUnitLink* Link);
 };
 
-// The current session's device object (device/UnitSession.h).
-TRzWin& RzWinObj();
-
 // The section name of unit RzIndx: "RzTuStp" + the index in decimal.
 std::string RzStpSection(int RzIndx);

@@ -310,9 +310,6 @@ class TTunerImage {
   void SetAtSkipCount(uint16_t V) { SetU16(TunOfs::AtSkipCount, V); }
 };
 
-// The current session's tuner memory image (device/UnitSession.h).
-TTunerImage& TunerImage();
-
 // Writes the built-in coefficient tables of the default tuner (a WR340
 // waveguide three-stub tuner for 2.45 GHz) into both table blocks.
 void FillDefaultTunerPolynomials(TTunerImage& Img);

@@ -32,6 +32,3 @@ struct TTunerState {
   // 0, 25, 1, 0, 1, 1, 0; limits 100, 30, 2; hysteresis 5).
   void Reset() { *this = TTunerState{}; }
 };
-
-// The current session's tuner state (device/UnitSession.h).
-TTunerState& TunerState();

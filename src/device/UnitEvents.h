@@ -42,7 +42,3 @@ class TUnitEvents : public QObject {
   // windows that name the reflection plane in their captions refresh them.
   void BilinTransformChanged();
 };
-
-// The events of the current session (device/UnitSession.h), for code that is
-// not handed a session.
-TUnitEvents& UnitEvents();

@@ -46,22 +46,3 @@ class TUnitSession {
   TUnitLink* link_ = nullptr;
 };
 
-// The session made current by the program block (or a test), else one made on
-// first use. The program's code is handed its session; this is for the
-// program block and for tests.
-TUnitSession& CurrentSession();
-// Makes Session the current one (nullptr: none); returns the previous.
-TUnitSession* SetCurrentSession(TUnitSession* Session);
-
-// Makes a session current for its lifetime and then restores the previous
-// one.
-class TSessionScope {
- public:
-  explicit TSessionScope(TUnitSession& Session) : previous_(SetCurrentSession(&Session)) {}
-  ~TSessionScope() { SetCurrentSession(previous_); }
-  TSessionScope(const TSessionScope&) = delete;
-  TSessionScope& operator=(const TSessionScope&) = delete;
-
- private:
-  TUnitSession* previous_;
-};

@@ -43,6 +43,3 @@ struct TUnitTables {
     AtMode.Fill(0);
   }
 };
-
-// The current session's tables (device/UnitSession.h).
-TUnitTables& UnitTables();

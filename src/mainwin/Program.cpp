@@ -27,7 +27,6 @@ int RunProgramBlock(QApplication& app, TUnitSession& session) {
   SetApplicationTitle(name);
   SetApplicationHelpFile("RuvexHelp.chm");
   QApplication::setApplicationName(ToQ(name));
-  TSessionScope current(session);
   // The device object sends its setup through the session's link.
   session.Rz.SetCommands(&session.Link());
 

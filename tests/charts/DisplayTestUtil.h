@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/SessionAccess.h"
 #include "charts/ChartTestUtil.h"
 #include "common/TempHome.h"
 #include "charts/DisplayWindow.h"

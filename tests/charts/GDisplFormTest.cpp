@@ -19,6 +19,7 @@
 #include <numbers>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "DisplayTestUtil.h"
 #include "platform/QtText.h"
 #include "shared/Numeric.h"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/UnitLink.h"
 #include "device/MeasRecordEncode.h"
 #include "device/MeasTimeout.h"

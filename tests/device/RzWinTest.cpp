@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "device/CommandLayer.h"
 #include "device/MeasRecordEncode.h"
 #include "device/MeasTimeout.h"

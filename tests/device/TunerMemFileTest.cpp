@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/RzRecords.h"
 #include "device/UnitEvents.h"

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/UnitLink.h"
 #include "device/UnitSession.h"
 #include "platform/Folders.h"

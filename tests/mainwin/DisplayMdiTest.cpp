@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "common/SessionAccess.h"
 #include "charts/DisplayTestUtil.h"
 #include "common/TempHome.h"
 #include "device/UnitSession.h"

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/MeasRecordEncode.h"
 #include "device/RzWin.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/DdePeer.h"
 #include "device/CommandLayer.h"
 #include "device/DdeText.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "mainwin/LoopFormTestUtil.h"
 #include "device/CommandLayer.h"
 #include "mainwin/MainForm.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "device/Catalogue.h"
 #include "device/RzWin.h"
 #include "mainwin/MainForm.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "common/WindowFakes.h"
 #include "forms/Forms.h"

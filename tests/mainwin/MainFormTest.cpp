@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "common/WindowFakes.h"
 #include "mainwin/BuildDiffs.h"

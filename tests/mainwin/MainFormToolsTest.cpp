@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/RzWin.h"
 #include "device/UnitSession.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "mainwin/StandInFormTest.h"
 #include "device/AppState.h"
 #include "device/Catalogue.h"

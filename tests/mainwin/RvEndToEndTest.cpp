@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/DdePeer.h"
 #include "common/TempHome.h"
 #include "device/Catalogue.h"

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
 #include "device/RzWin.h"

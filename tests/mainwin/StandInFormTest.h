@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/AppState.h"
 #include "device/RzWin.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
 #include "forms/Forms.h"

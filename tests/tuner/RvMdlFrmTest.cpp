@@ -16,6 +16,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/CommandLayer.h"
 #include "device/RzWin.h"

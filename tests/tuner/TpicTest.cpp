@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/TunerState.h"
 #include "device/UnitSession.h"

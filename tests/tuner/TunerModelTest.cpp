@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"

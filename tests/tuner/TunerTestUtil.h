@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
