@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/SessionAccess.h"
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
@@ -69,7 +68,8 @@ class ModelFx : public ::testing::Test {
   TTunerImage img;
   TTunerState st;
   TUnitTables tables;
-  TRzWin dev{st, img, tables};
+  TUnitEvents events;
+  TRzWin dev{st, img, tables, events};
   TTunerModel mdl{img, st, dev};
 };
 
@@ -620,7 +620,7 @@ TEST_F(ModelFx, AutotuneStepBurstAndSkipping) {
   mdl.TU_FillFreqPars(2.45e9);
   int tunes = 0;
   QObject listener;
-  QObject::connect(&UnitEvents(), &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
+  QObject::connect(&events, &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
   st.AtActive = 1;
   st.AtSkip = 1;
   st.AtToler = 25;
@@ -659,9 +659,9 @@ TEST_F(ModelFx, SingleTuneAndUncertainty) {
   std::vector<double> times;
   int tunes = 0;
   QObject listener;
-  QObject::connect(&UnitEvents(), &TUnitEvents::TuneTimeMeasured, &listener,
+  QObject::connect(&events, &TUnitEvents::TuneTimeMeasured, &listener,
                    [&](double t) { times.push_back(t); });
-  QObject::connect(&UnitEvents(), &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
+  QObject::connect(&events, &TUnitEvents::MotorPositionsChanged, &listener, [&] { ++tunes; });
   RecordingHost host;
   mdl.Host = &host;
   mdl.Runcert = 0.01;
