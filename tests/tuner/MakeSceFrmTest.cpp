@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
