@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
