@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/SessionAccess.h"
 #include "device/MeasRecord.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"

@@ -69,7 +69,7 @@ void RegisterDisplay(TGDisplForm& Frm, TRzWin& Rz) {
   Frm.ConvertAll(Frm, Frm.SrcData);
   Frm.AssignBilinActive([&Rz] { return Rz.BiTr().GetActive(); });
   Frm.SetCaption();
-  QObject::connect(&UnitEvents(), &TUnitEvents::BilinTransformChanged, &Frm,
+  QObject::connect(&Rz.Events(), &TUnitEvents::BilinTransformChanged, &Frm,
                    [&Frm] { Frm.SetCaption(); });
   Frm.Dspl->Grf->RepaintPanel();
 }

@@ -257,7 +257,7 @@ TRvResForm::TRvResForm(TUnitSession& Session, QWidget* parent)
                      static_cast<QWidget*>(lbTunit)})
     w->installEventFilter(this);
   connect(cbNoTuner, &QCheckBox::toggled, this, [this] { RflCaption(); });
-  connect(&UnitEvents(), &TUnitEvents::CounterLampChanged, this,
+  connect(&Session_.Events, &TUnitEvents::CounterLampChanged, this,
           [this](bool on) { FreLedCounterOnOff(on); });
 
   if (IsDeviceBuild()) cbNoTuner->hide();

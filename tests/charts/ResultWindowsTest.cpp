@@ -20,6 +20,7 @@
 #include "charts/LogFrm.h"
 #include "charts/ResultTexts.h"
 #include "charts/RvResFrm.h"
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/MeasRecord.h"
 #include "device/UnitSession.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/MeasRecord.h"
 #include "device/MeasRecordEncode.h"

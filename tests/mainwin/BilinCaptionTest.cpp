@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charts/DisplayTestUtil.h"
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/UnitSession.h"
 #include "mainwin/MainForm.h"

@@ -10,6 +10,7 @@
 
 #include "charts/DisplayTestUtil.h"
 #include "charts/ResultWindows.h"
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/MeasRecordEncode.h"
 #include "device/UnitSession.h"

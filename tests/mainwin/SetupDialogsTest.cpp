@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/UnitLink.h"
 #include "device/Catalogue.h"
 #include "mainwin/MstpForm.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "common/UnitLink.h"
 #include "device/Catalogue.h"
