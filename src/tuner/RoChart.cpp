@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -60,11 +61,13 @@ class TRhoPlot : public QWidget {
   }
 
  protected:
-  double Stred() const { return (2 + width() - 3) / 2.0; }
-  double Dlzka() const { return width() - 3 - Stred() + 1; }
+  // The plot is the square at the top left of the panel.
+  int Side() const { return std::min(width(), height()); }
+  double Stred() const { return (2 + Side() - 3) / 2.0; }
+  double Dlzka() const { return Side() - 3 - Stred() + 1; }
   void paintEvent(QPaintEvent*) override {
     QPainter g(this);
-    g.fillRect(rect(), Qt::white);
+    g.fillRect(QRect(0, 0, Side(), Side()), Qt::white);
     const double r = C_.Radius();
     const QColor grey(0xBC, 0xBC, 0xBC);
     for (int k = 1; k <= 5; ++k) {
@@ -100,9 +103,9 @@ class TRhoPlot : public QWidget {
       TRvMdl* mdl = RvMdl();
       char b[80];
       std::snprintf(b, sizeof b, "%0.2f mm", mdl ? mdl->Model.UserMax_mm : 0.0);
-      g.drawText(QRect(0, 0, width() - 4, lh + 2), Qt::AlignRight | Qt::AlignTop, b);
+      g.drawText(QRect(0, 0, Side() - 4, lh + 2), Qt::AlignRight | Qt::AlignTop, b);
       if (mdl)
-        g.drawText(QRect(0, height() - lh - 2, width() - 4, lh), Qt::AlignRight,
+        g.drawText(QRect(0, Side() - lh - 2, Side() - 4, lh), Qt::AlignRight,
                    QString::number(mdl->Model.f_Hz / 1e6, 'f', 3) + " MHz");
     }
     const QPointF m = ToPx(C_.MouseRho_.re, C_.MouseRho_.im);
