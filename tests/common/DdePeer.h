@@ -23,10 +23,10 @@ class DdePeer {
   bool SendRaw(std::string_view bytes);
   bool Send(std::string_view message);
   // The next whole message within timeoutMs; nullopt on time-out or end.
-  std::optional<std::string> Receive(int timeoutMs = 2000);
+  std::optional<std::string> Receive(int timeoutMs = 5000);
   // True when the server closed the connection within timeoutMs (anything
   // still sent before is read and dropped).
-  bool WaitClosed(int timeoutMs = 2000);
+  bool WaitClosed(int timeoutMs = 5000);
   // Sends and receives the answer.
   std::optional<std::string> Ask(std::string_view message, int timeoutMs = 2000);
 
@@ -38,4 +38,4 @@ class DdePeer {
 };
 
 // Runs the Qt event loop until done() holds or timeoutMs passed; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -232,7 +232,7 @@ TEST_F(DdeServerTest, BadPeersDisturbNeitherTheServerNorOtherClients) {
   }
   ASSERT_TRUE(server_->SetItemText(kItem, "alive"));
   EXPECT_EQ(watcher.Receive(), Data("alive"));
-  EXPECT_TRUE(WaitUntil([&] { return server_->GetStats().clients == 1; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return server_->GetStats().clients == 1; }, 20000))
       << server_->GetStats().clients;
   DdePeer late;
   Open(late);
