@@ -63,17 +63,29 @@ TCmdResult TUnitLink::SendPing(uint8_t& B) {
 
 TCmdResult TUnitLink::ReadServerVersion() {
   TRzWin& rz = session_.Rz;
-  const TCmdResult r = Run({.Cmd = Cmd::VersionWord, .OnReply = [&rz](const TReply& a) {
-                              const uint16_t w = GetBE<uint16_t>(a.Data.data());
-                              rz.SrvVerNum = static_cast<uint16_t>(w & 0x7FFF);
-                              rz.IdFail = (w & 0x8000) != 0;
-                              return kOk;
-                            }});
-  if (r != kOk) return r;
-  // The text may have any length the receive buffer holds.
-  return Run({.Cmd = Cmd::VersionText, .OnReply = [&rz](const TReply& a) {
-                rz.SrvInfo.assign(a.Data.begin(), a.Data.end());
-                return kOk;
+  // The word and the text are read inside one stop and hush of the unit.
+  return Run({.Cmd = Cmd::VersionWord, .Sequence = [this, &rz](IUnitLine& line) {
+                const TCmdResult stop = DeviceStartStop(false, rmStop, kMeasToutMs, false);
+                if (stop != kOk) return stop;
+                if (AllDevicesSendHush(false, smHush, kMeasToutMs, false)) return kFail;
+                TCmdResult r = kFail;
+                const TCommand& w = Cmd::VersionWord;
+                const TReply word = line.Exchange(w.Code, {}, w.Reply, w.ReplyLen, w.TimeoutMs);
+                if (word.Result == kOk && static_cast<int>(word.Data.size()) == w.ReplyLen) {
+                  const uint16_t v = GetBE<uint16_t>(word.Data.data());
+                  rz.SrvVerNum = static_cast<uint16_t>(v & 0x7FFF);
+                  rz.IdFail = (v & 0x8000) != 0;
+                  // The text may have any length the receive buffer holds.
+                  const TCommand& t = Cmd::VersionText;
+                  const TReply text = line.Exchange(t.Code, {}, t.Reply, t.ReplyLen, t.TimeoutMs);
+                  r = text.Result;
+                  if (r == kOk) rz.SrvInfo.assign(text.Data.begin(), text.Data.end());
+                } else if (word.Result != kOk) {
+                  r = word.Result;
+                }
+                AllDevicesSendHush(false, smRestore, kMeasToutMs, false);
+                DeviceStartStop(false, rmRestore, kMeasToutMs, false);
+                return r;
               }});
 }
 

@@ -164,8 +164,8 @@ void TForm1::CreateControls() {
   QMenu* window = submenu(nullptr, "miWindow", "&Window");
   connect(item(window, "miNewDisp", "&New Display"), &QAction::triggered, this,
           [this] { miNewDispClick(); });
-  connect(item(window, "Cascade1", "&Cascade"), &QAction::triggered, MdiArea_,
-          &QMdiArea::cascadeSubWindows);
+  connect(item(window, "Cascade1", "&Cascade"), &QAction::triggered, this,
+          [this] { Cascade1Click(); });
   connect(item(window, "TileHoriz1", "Tile &Horizontally"), &QAction::triggered, this,
           [this] { TileHoriz1Click(); });
   connect(item(window, "TileVert1", "Tile &Vertically"), &QAction::triggered, MdiArea_,

@@ -216,6 +216,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void sbPurgeSrvDirMouseUp(QAction* Sender, bool Ctrl);
   // The unit restarts: the program ends with the forced closing question.
   void EndAfterUnitRestart();
+  // The window arrangement (MainFormCascade.cpp).
+  void Cascade1Click();
 
   // ---- setup dialogs and the bilinear transform (MainFormSetupCmds.cpp) ----
   // The items of the device menu for them.

@@ -892,3 +892,29 @@ TEST_F(CatalogueTest, StandInStreamsRecordsOfItsLoad) {
   EXPECT_EQ(Model().StreamedRecords(), n);
   EXPECT_GT(n, 0u);
 }
+
+namespace {
+
+// The version word and the information text are read inside one stop and
+// hush: stop, hush, 42, 43, then the stored states back, once.
+TEST_F(CatalogueTest, ServerVersionIsReadInsideOnePause) {
+  UnitTables().StoredRunStatus[1] = 1;
+  UnitTables().StoredSendStatus[1] = 1;
+  RzWinObj().SrvInfo.clear();
+  ASSERT_EQ(Link().ReadServerVersion(), 0);
+  EXPECT_EQ(RzWinObj().SrvVerNum, 59);
+  EXPECT_EQ(RzWinObj().SrvInfo, "Ulmaro measuring server (stand-in)");
+  ASSERT_TRUE(Unit().WaitFrames(6, 1000));
+  std::string order;
+  for (const UnitFrame& f : Unit().Frames()) {
+    if (f.Framed && f.Code == kCodeSrs) order += std::string(f.Data.begin(), f.Data.end() - 2) + ",";
+    else if (!f.Framed) order += std::to_string(f.Code) + ",";
+  }
+  EXPECT_EQ(order, "18,SRS 2 0,42,43,SRS 2 1,17,");
+  Model().SetStreamPeriodMs(10);
+  UnitTables().StoredRunStatus[1] = 0;
+  UnitTables().StoredSendStatus[1] = 0;
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+}  // namespace

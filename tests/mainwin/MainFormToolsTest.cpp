@@ -2,6 +2,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,33 @@ TEST_F(MainFormToolsTest, DeviceBuildRunsTheMaintenanceCommands) {
   EXPECT_FALSE(f.isVisible());
   ASSERT_FALSE(dlg_.MessageTexts().empty());
   EXPECT_EQ(dlg_.MessageTexts().back().rfind("Terminating ", 0), 0u);
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+// Cascade in the device build: the main window 700 by 680, the result panel
+// at the right edge of its client area 108 below its top, the tuner setup
+// window 440 below its top and left-aligned with the result panel.
+TEST_F(MainFormToolsTest, DeviceCascadePlacesTheWindows) {
+  SetBuildKind(BuildKind::Device);
+  TForm1 f(CurrentSession());
+  f.setGeometry(40, 30, 900, 800);
+  f.show();
+  auto res = std::make_unique<QWidget>();
+  auto tuner = std::make_unique<QWidget>();
+  res->resize(250, 300);
+  tuner->resize(300, 200);
+  res->show();
+  tuner->show();
+  Forms().Set(TFormId::RvResForm, res.get());
+  Forms().Set(TFormId::RzTuStpFrm, tuner.get());
+  f.Action("Cascade1")->trigger();
+  EXPECT_EQ(f.width(), 700);
+  EXPECT_EQ(f.height(), 680);
+  const int clientRight = f.mapToGlobal(QPoint(0, 0)).x() + f.width() - 1;
+  EXPECT_EQ(res->frameGeometry().right(), clientRight);
+  EXPECT_EQ(res->frameGeometry().top(), f.frameGeometry().top() + 108);
+  EXPECT_EQ(tuner->frameGeometry().left(), res->frameGeometry().left());
+  EXPECT_EQ(tuner->frameGeometry().top(), f.frameGeometry().top() + 440);
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
