@@ -106,7 +106,7 @@ void TForm1::miMakeFileListClick() {
 void TForm1::sbPurgeSrvDirMouseUp(QAction* Sender, bool Ctrl) {
   const bool purge = Sender->property("tag").toInt() == 1;
   if (IsSimBuild()) {
-    if (!purge) ShowMessage("MDIChildCount=" + std::to_string(MdiArea_->subWindowList().size()));
+    if (!purge) ShowMessage("MDIChildCount=" + std::to_string(DisplayWindows().size()));
     return;
   }
   TMaintHost host(*this);
