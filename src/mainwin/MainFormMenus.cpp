@@ -243,7 +243,7 @@ void TForm1::CreateCommandRows() {
       a->setObjectName(name);
       return a;
     };
-    on(button("sbCascade", "Cascade"), [this] { MdiArea_->cascadeSubWindows(); });
+    on(button("sbCascade", "Cascade"), [this] { Cascade1Click(); });
     on(button("sbImpressAll", "Impress"), [this] { ShowLastSweep(); });
     on(button("sbBlankAll", "Blank"), [this] { BlankAll(); });
     on(button("sbRefresh", "Redraw"), [this] { Redraw1Click(); });
