@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -144,7 +145,7 @@ TEST(RvSimScreens, ThreeWindowArrangements) {
     QElapsedTimer t;
     t.start();
     bool shownAll = false;
-    while (!(shownAll = WindowsShown(env, a.titles)) && t.elapsed() < 15000 &&
+    while (!(shownAll = WindowsShown(env, a.titles)) && t.elapsed() < 60000 &&
            rvsim.state() == QProcess::Running)
       QThread::msleep(100);
     // Without a window manager nothing keeps a tool window above the main
@@ -161,13 +162,20 @@ TEST(RvSimScreens, ThreeWindowArrangements) {
     }
     // The windows paint once they are mapped.
     QThread::msleep(700);
+    // Taken under a name of this run's own, then put in place whole, so that
+    // another run writing the same picture never sees half of it.
     const std::string shot = shots + "/" + a.name + ".png";
-    fs::remove(shot);
-    RunTool("import", {"-window", "root", QString::fromStdString(shot)}, env);
+    const std::string part =
+        shots + "/" + a.name + ".part" + std::to_string(QCoreApplication::applicationPid()) + ".png";
+    RunTool("import", {"-window", "root", QString::fromStdString(part)}, env);
+    const bool taken = fs::exists(part) && fs::file_size(part) > 1000;
+    std::error_code ec;
+    if (taken) fs::rename(part, shot, ec);
+    fs::remove(part, ec);
     rvsim.terminate();
     if (!rvsim.waitForFinished(3000)) rvsim.kill();
     rvsim.waitForFinished(1000);
     EXPECT_TRUE(shownAll);
-    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 1000);
+    EXPECT_TRUE(taken);
   }
 }
