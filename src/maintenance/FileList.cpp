@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "shared/TextFormat.h"
 
 namespace {
@@ -101,9 +102,7 @@ std::vector<std::string> CompleteFileList() {
 }
 
 bool WriteCompleteFileList(const std::string& Path) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& line : CompleteFileList()) out << line << "\r\n";
-  out.flush();
-  return static_cast<bool>(out);
+  std::string text;
+  for (const std::string& line : CompleteFileList()) text += line + "\r\n";
+  return WriteFileAtomically(Path, text);
 }

@@ -23,6 +23,7 @@
 #include "device/UnitEvents.h"
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
@@ -272,20 +273,7 @@ std::string TRhoChart::ExportArea(bool Ask, std::string Folder) {
                   Area_[0][i].y() / 30000.0, Area_[1][i].x() / 30000.0, Area_[1][i].y() / 30000.0);
     text += b;
   }
-  // Written beside its name first, then moved there: never over another file.
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f << text;
-    if (!f.flush()) {
-      MessageBoxText("File write error\r\n" + path, "", MsgKind::Error, mbOK);
-      return {};
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
+  if (!WriteFileAtomically(path, text)) {
     MessageBoxText("File write error\r\n" + path, "", MsgKind::Error, mbOK);
     return {};
   }

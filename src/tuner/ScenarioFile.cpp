@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
+
 namespace {
 
 constexpr char kInfoSection[] = "Scenario Info";
@@ -212,27 +214,9 @@ TSceRead ReadSceFile(const std::string& Path) {
 }
 
 bool WriteSceFile(const std::string& Path, const TSceFile& File, std::string* Error) {
-  const std::string tmp = Path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    const std::string text = WriteSceText(File);
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      if (Error) *Error = "The file " + Path + " could not be written.";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, Path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    if (Error) *Error = "The file " + Path + " could not be written.";
-    return false;
-  }
-  return true;
+  if (WriteFileAtomically(Path, WriteSceText(File))) return true;
+  if (Error) *Error = "The file " + Path + " could not be written.";
+  return false;
 }
 
 int32_t SceMmToSteps(double Mm, double MmPerStep, int32_t MaxSteps) {
