@@ -5,11 +5,6 @@
 
 #include "platform/WindowPlacement.h"
 
-QRect PrimaryScreenRect() {
-  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
-}
-
 TWindowPlace TWindowPlace::Of(const QWidget& w) {
   TWindowPlace p;
   p.Top = w.y();

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "platform/IniKeys.h"
+#include "platform/WindowPlacement.h"
 
 // The small stay-on-top windows of the main form (result panel, small
 // results window, data log): their place in their setup section.
-
-// The primary screen's rectangle (1024 x 768 without a screen).
-QRect PrimaryScreenRect();
 
 // A window's place and visibility as a section keeps them: "Visible" (the
 // window's current state when missing), "Top" and "Left" limited to

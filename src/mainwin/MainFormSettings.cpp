@@ -16,6 +16,7 @@
 #include "forms/WindowLinks.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
+#include "platform/WindowPlacement.h"
 #include "shared/InputDialogs.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
@@ -41,11 +42,6 @@ void Protected(F&& f) {
     f();
   } catch (const std::exception&) {
   }
-}
-
-QRect ScreenRect() {
-  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
 }
 
 bool Checked(const TForm1& f, const char* name) {
@@ -78,7 +74,7 @@ void UnitStateKeys(Keys& k, TStatusAll& Run, TStatusAll& Send, int Units) {
 // frame; the form applies it, its colour and the suspend item after reading.
 template <class Keys>
 void MainKeys(TForm1& f, Keys& k, TFrameRect& frame) {
-  const QRect screen = ScreenRect();
+  const QRect screen = PrimaryScreenRect();
   k.Int("Top", frame.Top, 0, screen.height() - 10);
   k.Int("Left", frame.Left, 0, screen.width() - 10);
   k.Int("Width", frame.Width, 400, screen.width() - 10);

@@ -53,6 +53,11 @@ QRect ScreenArea(const QWidget* W) {
   return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect PrimaryScreenRect() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QSize FrameSize(QWidget* W) {
   if (W->isVisible()) return W->frameGeometry().size();
   return W->testAttribute(Qt::WA_Resized) ? W->size() : W->sizeHint().expandedTo(W->minimumSize());

@@ -24,6 +24,9 @@ QWidget* OwnerWindow();
 // The available area of the screen a widget is on (the primary screen's when
 // it has none).
 QRect ScreenArea(const QWidget* W = nullptr);
+// The whole primary screen (1024 x 768 without one): the area saved window
+// positions are limited to.
+QRect PrimaryScreenRect();
 // The frame size the window has or will have when shown.
 QSize FrameSize(QWidget* W);
 // Moves W centred over Owner (nullptr: OwnerWindow()), below its menu bar;

@@ -75,11 +75,6 @@ std::string FreqText(double Hz) {
   return FreqToTextUnit(static_cast<int64_t>(count), true);
 }
 
-QRect ScreenRect() {
-  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
-}
-
 QComboBox* StepBox(const std::vector<const char*>& items, QWidget* parent) {
   auto* cb = new QComboBox(parent);
   cb->setEditable(true);
@@ -562,7 +557,7 @@ void WriteTunerKeys(IniFile& Ini, const std::string& Section, const TTunerImage&
 
 template <class Keys>
 void TRvMdl::StpKeys(Keys& k, bool& Shown, int& Top, int& Left) {
-  const QRect scr = ScreenRect();
+  const QRect scr = PrimaryScreenRect();
   auto edit = [](QLineEdit* ed) {
     return Prop([ed] { return Text(ed); }, [ed](const std::string& v) { SetText(ed, v); });
   };

@@ -158,11 +158,6 @@ TCmdResult SendTso(TUnitSession& S) {
   return c->SendTsoCommand(S.Tuner.AtHyst);
 }
 
-QRect ScreenRect() {
-  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
-}
-
 // A sketch of the tuner: the line with its three stubs.
 class TTunerSketch : public QWidget {
  public:
@@ -664,7 +659,7 @@ namespace {
 // The window's keys (platform/IniKeys.h), its place kept on the screen.
 template <class Keys>
 void PlaceKeys(Keys& k, bool& Shown, int& Top, int& Left) {
-  const QRect scr = ScreenRect();
+  const QRect scr = PrimaryScreenRect();
   k.Bool("Visible", Shown);
   k.Int("Top", Top, 0, std::max(0, scr.height() - 50));
   k.Int("Left", Left, 0, std::max(0, scr.width() - 50));
@@ -681,7 +676,7 @@ void TRzTuStpFrm::WriteStp(IniFile& Ini) {
 
 void TRzTuStpFrm::ReadStp(IniFile& Ini) {
   if (IsDeviceBuild()) {
-    const QRect scr = ScreenRect();
+    const QRect scr = PrimaryScreenRect();
     const int maxTop = std::max(0, scr.height() - 50), maxLeft = std::max(0, scr.width() - 50);
     // The device build places the window beside the main form.
     const QWidget* main = Forms().Get(TFormId::Form1);

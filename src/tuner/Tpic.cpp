@@ -53,11 +53,6 @@ constexpr int kPanelH = kMarkTop + kMarkH + 2;
 int MotCentre(int Mo) { return kCentre + (Mo - 2) * kMotPitch; }
 QRect StubRect(int Mo, int Height) { return {MotCentre(Mo) - 11, kGuideTop, kStubW, Height}; }
 
-QRect ScreenRect() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 }  // namespace
 
 // The drawing panel: the tuner side view and the stub drags.
@@ -585,7 +580,7 @@ namespace {
 
 template <class Keys>
 void TunPicKeys(Keys& k, bool& Shown, int& Top, int& Left, int& Indic, int& Color) {
-  const QRect scr = ScreenRect();
+  const QRect scr = PrimaryScreenRect();
   k.Bool("Visible", Shown);
   k.Int("Top", Top, 0, std::max(0, scr.height() - 50));
   k.Int("Left", Left, 0, std::max(0, scr.width() - 50));

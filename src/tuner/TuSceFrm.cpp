@@ -62,11 +62,6 @@ int32_t CellInt(const QTableWidget* G, int R, int C) {
 
 void ErrorBox(const std::string& Text) { MessageBoxText(Text, "", MsgKind::Error, mbOK); }
 
-QRect ScreenRect() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 std::string FileNameOf(const std::string& Path) {
   const auto p = Path.find_last_of('/');
   return p == std::string::npos ? Path : Path.substr(p + 1);
@@ -598,7 +593,7 @@ namespace {
 template <class Keys>
 void SceKeys(Keys& k, TScenario& F, bool& Shown, int& Top, int& Left, int& Height, bool& Synchro,
              bool& Zero, bool& Max, bool& Measure) {
-  const QRect scr = ScreenRect();
+  const QRect scr = PrimaryScreenRect();
   const int hi = std::max(0, scr.height() - 50), wi = std::max(0, scr.width() - 50);
   k.Bool("Visible", Shown);
   k.Str("ScenarioPath", F.ScenarioPath);
