@@ -49,11 +49,14 @@ void ISweepHost::RunState(int Mode) {
 }
 
 void ISweepHost::ClearLine() {
-  T232ClearError(SerialPort);
-  T232Purge(SerialPort);
+  if (!session_) return;
+  T232ClearError(session_->Port());
+  T232Purge(session_->Port());
 }
 
-void ISweepHost::PurgeLine() { T232Purge(SerialPort); }
+void ISweepHost::PurgeLine() {
+  if (session_) T232Purge(session_->Port());
+}
 
 void ISweepHost::ReportResult(const std::string& Name, int Result) {
   ReportCommandResult(Name, Result);

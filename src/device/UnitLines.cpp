@@ -50,9 +50,9 @@ class TUnitLink::TSerial final : public IUnitLine {
 
   TReply Exchange(uint8_t Code, const TBytes& Data, TReplyMode Mode, int MaxLen,
                   int TimeoutMs) override {
-    T232Purge(SerialPort);
-    if (Data.empty()) SendCommand(SerialPort, Code);
-    else T232SendFramedBytes(SerialPort, Data.data(), static_cast<int32_t>(Data.size()), Code);
+    T232Purge(port());
+    if (Data.empty()) SendCommand(port(), Code);
+    else T232SendFramedBytes(port(), Data.data(), static_cast<int32_t>(Data.size()), Code);
 
     TReply r;
     r.Result = TCmdResult::Ok;
@@ -68,7 +68,7 @@ class TUnitLink::TSerial final : public IUnitLine {
         r.Result = WaitMeasRecord(Mode, MeasTimeoutMs(link_.Session().Rz, -1));
         break;
       case TReplyMode::Ack:
-        r.Result = FailFlag(WaitAck(SerialPort, Code, MeasTimeoutMs(link_.Session().Rz, TimeoutMs)));
+        r.Result = FailFlag(WaitAck(port(), Code, MeasTimeoutMs(link_.Session().Rz, TimeoutMs)));
         break;
       case TReplyMode::Data:
         r = AwaitData(Code, MaxLen, MeasTimeoutMs(link_.Session().Rz, TimeoutMs));
@@ -83,16 +83,16 @@ class TUnitLink::TSerial final : public IUnitLine {
     TReply r;
     r.Data.resize(kRxBufSize);
     int32_t len = 0;
-    const bool got = WaitReply(SerialPort, Code, TimeoutMs, std::max(MaxLen, 0), len, r.Data.data());
+    const bool got = WaitReply(port(), Code, TimeoutMs, std::max(MaxLen, 0), len, r.Data.data());
     r.Data.resize(static_cast<size_t>(std::clamp<int32_t>(len, 0, kRxBufSize)));
     r.Result = got ? TCmdResult::Ok : TCmdResult::Fail;
     return r;
   }
 
   int StartStop(uint8_t Code, int TimeoutMs) override {
-    T232Purge(SerialPort);
-    SendCommand(SerialPort, Code);
-    const int fail = WaitAck(SerialPort, Code, TimeoutMs);
+    T232Purge(port());
+    SendCommand(port(), Code);
+    const int fail = WaitAck(port(), Code, TimeoutMs);
     if (fail)
       DbgLine(Fmt("Start/Stop code %d: no acknowledgement within %d ms", {Code, TimeoutMs}));
     return fail;
@@ -100,8 +100,8 @@ class TUnitLink::TSerial final : public IUnitLine {
 
   bool ReadMeasRecord(int TimeoutMs) override {
     TRzWin& rz = link_.Session().Rz;
-    const bool got = ::ReadMeasRecord(SerialPort, TimeoutMs, rz.Mob.data());
-    rz.PcComErr = SerialPort.TakeErrCode() != 0;
+    const bool got = ::ReadMeasRecord(port(), TimeoutMs, rz.Mob.data());
+    rz.PcComErr = port().TakeErrCode() != 0;
     return got;
   }
 
@@ -125,18 +125,21 @@ class TUnitLink::TSerial final : public IUnitLine {
   int CheckConnection() override {
     if (link_.DeviceStartStop(true, rmStop, kMeasToutMs, true) == TCmdResult::Aborted)
       return ResultCode(TCmdResult::Aborted);
-    T232Purge(SerialPort);
-    const int test = TestConnection(SerialPort);
+    T232Purge(port());
+    const int test = TestConnection(port());
     if (test == 0) return 1;
     DbgLine(Fmt("Connection test failed (%d)", {test}));
     // The port is opened again with its own settings before the user sees it.
-    const int port = SerialPort.PortNum, baud = SerialPort.BaudIdx, parity = SerialPort.Parity;
-    const TSerialTimeouts usb = SerialPort.UsbTimeouts, rs = SerialPort.RsTimeouts;
-    T232Open(SerialPort, port, baud, usb, rs, parity);
-    return link_.dialogRunner_ ? link_.dialogRunner_(test) : RunComPortAttemptDialog(test);
+    T232& p = port();
+    const int port = p.PortNum, baud = p.BaudIdx, parity = p.Parity;
+    const TSerialTimeouts usb = p.UsbTimeouts, rs = p.RsTimeouts;
+    T232Open(p, port, baud, usb, rs, parity);
+    return link_.dialogRunner_ ? link_.dialogRunner_(test) : RunComPortAttemptDialog(p, test);
   }
 
  private:
+  T232& port() { return link_.Session().Port(); }
+
   TUnitLink& link_;
 };
 

@@ -248,9 +248,9 @@ bool TUnitLink::CheckConnectionMsg(std::string& Msg) {
 }
 
 int32_t TUnitLink::SendFile(const std::string& LocalName, const std::string& DestName) {
-  return SendFileToDevice(SerialPort, LocalName, DestName);
+  return SendFileToDevice(session_.Port(), LocalName, DestName);
 }
 
 int32_t TUnitLink::ReceiveFile(const std::string& DeviceName, const std::string& LocalName) {
-  return ReceiveFileFromDevice(SerialPort, DeviceName, LocalName);
+  return ReceiveFileFromDevice(session_.Port(), DeviceName, LocalName);
 }

@@ -20,3 +20,11 @@ TUnitLink* TUnitSession::SetLink(TUnitLink* Link) {
   link_ = Link;
   return previous;
 }
+
+T232& TUnitSession::Port() { return port_ ? *port_ : SerialPort; }
+
+T232* TUnitSession::SetPort(T232* Port) {
+  T232* previous = port_;
+  port_ = Port;
+  return previous;
+}

@@ -7,6 +7,7 @@
 #include "device/TunerState.h"
 #include "device/UnitEvents.h"
 #include "device/UnitTables.h"
+#include "shared/Serial232.h"
 
 class TUnitLink;
 
@@ -41,8 +42,16 @@ class TUnitSession {
   // previous one (nullptr when it was the own).
   TUnitLink* SetLink(TUnitLink* Link);
 
+  // The serial port of the line to the unit: the session's own unless
+  // another was installed.
+  T232& Port();
+  // Installs a port (not owned; nullptr: the session's own); returns the
+  // previous one (nullptr when it was the own).
+  T232* SetPort(T232* Port);
+
  private:
   std::unique_ptr<TUnitLink> ownLink_;
   TUnitLink* link_ = nullptr;
+  T232* port_ = nullptr;
 };
 

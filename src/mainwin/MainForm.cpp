@@ -294,7 +294,7 @@ void TForm1::FormCreate() {
 
   ApplyStartControlStates();
 
-  if (Startup_ == TStartup::WithUnit) T232LoadSetup(SerialPort);
+  if (Startup_ == TStartup::WithUnit) T232LoadSetup(Session_.Port());
   WriteIni = true;
   if (Startup_ == TStartup::WithUnit) StartDevice();
 }
@@ -396,7 +396,7 @@ void TForm1::SaveSerialSetup() {
   // The simulation build has no port whose setup could be kept.
   if (Startup_ != TStartup::WithUnit || !IsDeviceBuild()) return;
   std::string why;
-  if (!T232SaveSetup(SerialPort, &why)) {
+  if (!T232SaveSetup(Session_.Port(), &why)) {
     MessageBoxText("The serial port setup could not be saved to\r\n" +
                        FindFileNoCase(ProgramSettingsDir(), "Rs232.stp") + "\r\n(" + why + ")",
                    "", MsgKind::Error, mbOK);

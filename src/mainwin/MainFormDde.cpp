@@ -92,7 +92,7 @@ void TForm1::miCommunClick() {
   auto caption = [this](const char* name, const std::string& text) {
     if (QAction* a = Action(name)) a->setText(ToQ(text));
   };
-  caption("miComPort", Fmt("&COM Port...  (COM %d)", {SerialPort.PortNum + 1}));
+  caption("miComPort", Fmt("&COM Port...  (COM %d)", {Session_.Port().PortNum + 1}));
   caption("miCanBus", "&CAN Bus");
   const QAction* on = Action("miDdeOn");
   const bool ddeOn = on && on->isChecked();

@@ -276,7 +276,7 @@ void TForm1::CreateCommandRows() {
 // ---- communication ----------------------------------------------------------------------
 
 void TForm1::miComPortClick() {
-  TDlgComPort dlg(this);
+  TDlgComPort dlg(Session_.Port(), this);
   dlg.bContinue->setText("&Return");
   dlg.bExit->setEnabled(false);
   if (dlg.ShowModal() != mrOk)

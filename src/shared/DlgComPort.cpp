@@ -42,18 +42,18 @@ std::vector<std::string> TSerialPortLink::PortDescs() {
   EnsureComPortList();
   return ComPortDescs;
 }
-int TSerialPortLink::PortNum() { return T232PortNum(SerialPort); }
-int TSerialPortLink::BaudIdx() { return T232BaudIndex(SerialPort); }
-int TSerialPortLink::Parity() { return T232Parity(SerialPort); }
-TSerialTimeouts TSerialPortLink::RsTimeouts() { return T232GetRsTimeouts(SerialPort); }
-TSerialTimeouts TSerialPortLink::UsbTimeouts() { return T232GetUsbTimeouts(SerialPort); }
+int TSerialPortLink::PortNum() { return T232PortNum(port_); }
+int TSerialPortLink::BaudIdx() { return T232BaudIndex(port_); }
+int TSerialPortLink::Parity() { return T232Parity(port_); }
+TSerialTimeouts TSerialPortLink::RsTimeouts() { return T232GetRsTimeouts(port_); }
+TSerialTimeouts TSerialPortLink::UsbTimeouts() { return T232GetUsbTimeouts(port_); }
 int TSerialPortLink::Open(int Port, int SpeedIdx, const TSerialTimeouts& Usb,
                           const TSerialTimeouts& Rs, int Parity) {
-  return T232Open(SerialPort, Port, SpeedIdx, Usb, Rs, Parity);
+  return T232Open(port_, Port, SpeedIdx, Usb, Rs, Parity);
 }
-int TSerialPortLink::OpenDefaults() { return T232OpenDefaults(SerialPort); }
-int TSerialPortLink::Test() { return TestConnection(SerialPort); }
-std::string TSerialPortLink::OpenFailure() { return SerialPort.LastErrorText; }
+int TSerialPortLink::OpenDefaults() { return T232OpenDefaults(port_); }
+int TSerialPortLink::Test() { return TestConnection(port_); }
+std::string TSerialPortLink::OpenFailure() { return port_.LastErrorText; }
 void TSerialPortLink::ProcessMessages() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
@@ -288,11 +288,15 @@ int TComPortCtl::FormClose() {
 
 // ---- TDlgComPort --------------------------------------------------------------------------
 
-TDlgComPort::TDlgComPort(QWidget* parent, IComPortLink* Link) : QDialog(parent) {
-  if (!Link) {
-    ownLink_ = std::make_unique<TSerialPortLink>();
-    Link = ownLink_.get();
-  }
+TDlgComPort::TDlgComPort(T232& Port, QWidget* parent)
+    : TDlgComPort(std::make_unique<TSerialPortLink>(Port), nullptr, parent) {}
+
+TDlgComPort::TDlgComPort(IComPortLink& Link, QWidget* parent)
+    : TDlgComPort(nullptr, &Link, parent) {}
+
+TDlgComPort::TDlgComPort(std::unique_ptr<IComPortLink> Own, IComPortLink* Link, QWidget* parent)
+    : QDialog(parent), ownLink_(std::move(Own)) {
+  if (!Link) Link = ownLink_.get();
   setObjectName("DlgComPort");
   setWindowTitle(ToQ("COM Port Setting (8 data bits, 1 stop bit)"));
 
@@ -488,8 +492,8 @@ void TDlgComPort::reject() {
   done(ctl_->FormClose());
 }
 
-int RunComPortAttemptDialog(int TestResult) {
-  TDlgComPort dlg(nullptr);
+int RunComPortAttemptDialog(T232& Port, int TestResult) {
+  TDlgComPort dlg(Port);
   dlg.bContinue->setText(ToQ("C&ontinue"));
   dlg.Ctl().CommunAttemptMsg(TestResult);
   dlg.Refresh();

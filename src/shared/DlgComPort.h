@@ -10,6 +10,7 @@
 #include "platform/SerialLine.h"
 
 class QButtonGroup;
+class T232;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -56,9 +57,11 @@ class IComPortLink {
   virtual void ProcessMessages() = 0;
 };
 
-// IComPortLink on the program's serial port SerialPort.
+// IComPortLink on a serial port record (the session's port).
 class TSerialPortLink : public IComPortLink {
  public:
+  explicit TSerialPortLink(T232& Port) : port_(Port) {}
+
   std::vector<std::string> PortNames() override;
   std::vector<std::string> PortDescs() override;
   int PortNum() override;
@@ -72,6 +75,9 @@ class TSerialPortLink : public IComPortLink {
   int Test() override;
   std::string OpenFailure() override;
   void ProcessMessages() override;
+
+ private:
+  T232& port_;
 };
 
 // Colours of the message line.
@@ -153,8 +159,10 @@ class TDlgComPort : public QDialog {
   Q_OBJECT
 
  public:
-  // Link: the port to work on (nullptr: the program's serial port).
-  explicit TDlgComPort(QWidget* parent = nullptr, IComPortLink* Link = nullptr);
+  // The dialog on a serial port record.
+  explicit TDlgComPort(T232& Port, QWidget* parent = nullptr);
+  // The dialog on what Link does with its port.
+  explicit TDlgComPort(IComPortLink& Link, QWidget* parent = nullptr);
   ~TDlgComPort() override;
 
   TComPortCtl& Ctl() { return *ctl_; }
@@ -195,6 +203,7 @@ class TDlgComPort : public QDialog {
   void reject() override;
 
  private:
+  TDlgComPort(std::unique_ptr<IComPortLink> Own, IComPortLink* Link, QWidget* parent);
   void Clicked(void (TComPortCtl::*handler)());
   void CloseIfDone();
 
@@ -207,5 +216,5 @@ class TDlgComPort : public QDialog {
 
 // The dialog as a failed connection attempt shows it: "C&ontinue" in place of
 // the continue button's text and the attempt's message (TestResult as
-// CommunAttemptMsg takes it). Returns the modal result.
-int RunComPortAttemptDialog(int TestResult);
+// CommunAttemptMsg takes it), on Port. Returns the modal result.
+int RunComPortAttemptDialog(T232& Port, int TestResult);

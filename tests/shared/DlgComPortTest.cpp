@@ -375,7 +375,7 @@ TEST(ComPortOnUnit, SearchStopsAtTheRateTheUnitAnswersOn) {
   UnitLink link;
   ASSERT_TRUE(link.Ok()) << link.Error();
   link.Unit().SetOnlyBaud(38400);
-  TSerialPortLink port;
+  TSerialPortLink port(SerialPort);
   TComPortCtl c(port);
   c.FormShow();
   c.bAutoFindClick();
@@ -392,7 +392,7 @@ TEST(ComPortOnUnit, SearchWithoutAnswerRestoresTheRate) {
   UnitLink link;
   ASSERT_TRUE(link.Ok()) << link.Error();
   link.Unit().SetOnlyBaud(300);
-  TSerialPortLink port;
+  TSerialPortLink port(SerialPort);
   TComPortCtl c(port);
   c.FormShow();
   c.bAutoFindClick();
@@ -409,7 +409,7 @@ TEST(DlgComPortWindow, CaptionsAndForwarding) {
   BuildKindScope device(BuildKind::Device);
   FakeLink link;
   link.answers[9] = 0;
-  TDlgComPort dlg(nullptr, &link);
+  TDlgComPort dlg(link);
   EXPECT_EQ(FromQ(dlg.windowTitle()), "COM Port Setting (8 data bits, 1 stop bit)");
   struct Case {
     QPushButton* b;
