@@ -121,6 +121,11 @@ class ITunerPicture {
   virtual void SetAutotuneButton(bool Down) = 0;
   // Sets its scenario button down or up (the scenario window's visibility).
   virtual void SetScenarioButton(bool Down) { (void)Down; }
+  // False while a scenario plays: its controls are disabled and its jog
+  // timers stopped; true enables them again.
+  virtual void EnableControls(bool Value) { (void)Value; }
+  // "All stubs home": the stubs sent home and their positions read back.
+  virtual void AllStubsHome() = 0;
 };
 
 // The rho chart (TRhoChart, simulation build). It also hears UnitEvents:
@@ -176,6 +181,8 @@ class IMainWindow {
   virtual bool StartupAborted() const = 0;
   // The user (settings) folder, with trailing "/".
   virtual std::string UserFolder() const = 0;
+  // The decimal separator chosen for results text files.
+  virtual char ResultsSeparator() const { return '.'; }
 };
 
 // Makes display windows for the main form (registered by the display

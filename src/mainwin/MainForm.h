@@ -308,6 +308,7 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   IniFile* AutoSetup() const override { return AutoIniFile.get(); }
   bool StartupAborted() const override { return AbortPgm; }
   std::string UserFolder() const override { return UserDir; }
+  char ResultsSeparator() const override { return SeparForTxtSave; }
   // Text of status panel 0 or 1.
   std::string StatusText(int panel) const;
 

@@ -564,6 +564,19 @@ void TTpic::RefreshPicture() {
   pbTunPaint();
 }
 
+void TTpic::EnableControls(bool Value) {
+  if (!Value) {
+    ZastavTimery();
+    // A drag in progress ends where the stub stands.
+    DragMo_ = 0;
+    pTun->update();
+  }
+  // Under an identity error they stay disabled.
+  const bool on = Value && !S_.Rz.IdFail;
+  ToolBar3->setEnabled(on);
+  pTun->setEnabled(on);
+}
+
 void TTpic::SetAutotuneButton(bool Down) { sbAuto->setChecked(Down); }
 void TTpic::SetScenarioButton(bool Down) { sbScenar->setChecked(Down); }
 

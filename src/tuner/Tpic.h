@@ -72,6 +72,8 @@ class TTpic : public QWidget, public ITunerPicture, public ISetupWindow {
   void RefreshPicture() override;
   void SetAutotuneButton(bool Down) override;
   void SetScenarioButton(bool Down) override;
+  void EnableControls(bool Value) override;
+  void AllStubsHome() override { sbAllHomeClick(); }
   // ISetupWindow: section "TunPic".
   void WriteStp(IniFile& Ini) override;
   void ReadStp(IniFile& Ini) override;

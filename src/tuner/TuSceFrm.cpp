@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "device/Sweeps.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitEvents.h"
@@ -29,6 +32,7 @@
 #include "platform/IniKeys.h"
 #include "platform/WindowPlacement.h"
 #include "shared/InputDialogs.h"
+#include "tuner/SceMeasRun.h"
 
 namespace {
 
@@ -67,7 +71,36 @@ std::string FileNameOf(const std::string& Path) {
   return p == std::string::npos ? Path : Path.substr(p + 1);
 }
 
+// Draws the triangle marker in the row-number column: red on the row being
+// played, black on the selected row while nothing plays.
+class TSceRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) const override {
+    QStyledItemDelegate::paint(P, O, I);
+    const QObject* g = parent();
+    if (I.column() != 0 || !g) return;
+    const int playing = g->property("IteratedRow").toInt();
+    const bool mark = playing >= 0 ? I.row() == playing : I.row() == g->property("SelectedRow").toInt();
+    if (!mark) return;
+    const QRect r = O.rect;
+    const int right = r.right() + 1, mid = r.top() + r.height() / 2;
+    const QPoint tri[3] = {{right - 8, mid - 7}, {right - 8, mid + 7}, {right - 1, mid}};
+    P->save();
+    P->setRenderHint(QPainter::Antialiasing, false);
+    const QColor c = playing >= 0 ? QColor(Qt::red) : QColor(Qt::black);
+    P->setPen(c);
+    P->setBrush(c);
+    P->drawPolygon(tri, 3);
+    P->restore();
+  }
+};
+
 }  // namespace
+
+double TScenario::TOwnClock::DateTime() { return NowAsDateTime(); }
+
+void TScenario::SetClock(ISceClock* Clock) { Clock_ = Clock ? Clock : &OwnClock_; }
 
 TScenario::TScenario(TUnitSession& Session, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), S_(Session) {
@@ -75,13 +108,15 @@ TScenario::TScenario(TUnitSession& Session, QWidget* parent)
   setWindowTitle("Scenario");
   CreateControls();
   PlayTimer_.setSingleShot(true);
-  connect(&PlayTimer_, &QTimer::timeout, this, [this] { PlayTick(Clock_.elapsed()); });
+  connect(&PlayTimer_, &QTimer::timeout, this, [this] { PlayTick(Clock_->Ms() - PlayStartMs_); });
   NewPage("Page1");
   if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
 }
 
 TScenario::~TScenario() {
   PlayTimer_.stop();
+  // A run still going when the program ends keeps its rows.
+  if (Run_) CloseRun(*Run_, true);
   // The pages are kept for the next start.
   IMainWindow* m = MainWindow();
   bool any = false;
@@ -106,6 +141,9 @@ void TScenario::CreateControls() {
   sbCyclic = tool("sbCyclic", "Cyc", "Cyclic repetition");
   sbCyclic->setCheckable(true);
   connect(sbCyclic, &QAction::toggled, this, [this](bool on) { Player_.SetCyclic(on); });
+  sbMeasure = tool("sbMeasure", "Mea", "Measure at every row");
+  sbMeasure->setCheckable(true);
+  connect(sbMeasure, &QAction::triggered, this, [this](bool on) { sbMeasureClick(on); });
   connect(tool("sbAdd", "Add", "Insert current stub settings"), &QAction::triggered, this,
           [this] { sbAddClick(); });
   connect(tool("sbDel", "Del", "Delete selected row"), &QAction::triggered, this,
@@ -146,8 +184,10 @@ void TScenario::CreateControls() {
   Popup->addSeparator();
   menu("miNewPage", "&New Page", [this] { miNewPageClick(); });
   menu("miRenamePage", "R&ename Page", [this] { miRenamePageClick(); });
+  menu("miCopyPage", "C&opy Page", [this] { miCopyPageClick(); });
   menu("miClrPage", "Clear Page", [this] { miClrPageClick(); });
   menu("miDeletePage", "&Delete Page", [this] { miDeletePageClick(); });
+  menu("miDelAll", "Delete All", [this] { miDelAllClick(); });
   Popup->addSeparator();
   menu("miRest", "&Dwell time", [this] { miDwellClick(); });
   menu("miDwellAll", "Dwell All", [this] { miDwellAllClick(); });
@@ -158,10 +198,13 @@ void TScenario::CreateControls() {
     AddPeriod = InputIntInRange("Periodicity of adding Zero/Max stub insertions", AddPeriod, 1,
                                 kSceMaxRows);
   });
+  menu("miMeasPerPosit", "Meas/Posit", [this] { miMeasPerPositClick(); });
   miSynchro = menu("miSynchro", "&Synchro", [] {});
   miAddZero = menu("miAddZero", "Add &Zero Positions", [] {});
   miAddMax = menu("miAddMax", "Add &Max Positions", [] {});
-  for (QAction* a : {miSynchro, miAddZero, miAddMax}) a->setCheckable(true);
+  Popup->addSeparator();
+  miMeasure = menu("miMeasure", "Measure", [this] { miMeasureClick(); });
+  for (QAction* a : {miSynchro, miAddZero, miAddMax, miMeasure}) a->setCheckable(true);
   connect(Popup, &QMenu::aboutToShow, this, [this] { PopupShow(); });
   connect(Pages, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { Popup->popup(Pages->mapToGlobal(p)); });
@@ -173,6 +216,19 @@ void TScenario::PopupShow() {
   Popup->findChild<QAction*>("miCount")->setText(Q("C&ount  (" + std::to_string(RndCount) + ")"));
   Popup->findChild<QAction*>("miAddPeriod")
       ->setText(Q("Adding &Period  (" + std::to_string(AddPeriod) + ")"));
+  Popup->findChild<QAction*>("miMeasPerPosit")
+      ->setText(Q("Meas/Posit (" + std::to_string(MeasPerPosit) + ")"));
+}
+
+void TScenario::sbMeasureClick(bool Down) {
+  sbMeasure->setChecked(Down);
+  miMeasure->setChecked(Down);
+}
+
+void TScenario::miMeasureClick() { sbMeasureClick(miMeasure->isChecked()); }
+
+void TScenario::miMeasPerPositClick() {
+  MeasPerPosit = InputIntInRange("Number of measurements for one setting", MeasPerPosit, 1, 1000);
 }
 
 // ---- pages ---------------------------------------------------------------------------
@@ -187,6 +243,8 @@ QTableWidget* TScenario::NewPage(const std::string& Name) {
   g->setContextMenuPolicy(Qt::CustomContextMenu);
   g->setProperty("LastRow", 0);
   g->setProperty("SelectedRow", 0);
+  g->setProperty("IteratedRow", -1);
+  g->setItemDelegate(new TSceRowDelegate(g));
   connect(g, &QWidget::customContextMenuRequested, this,
           [this, g](const QPoint& p) { Popup->popup(g->viewport()->mapToGlobal(p)); });
   connect(g, &QTableWidget::cellClicked, this, [this, g](int r, int c) {
@@ -218,11 +276,23 @@ int TScenario::SelectedRow() const {
 void TScenario::SelectRow(int Row) {
   QTableWidget* g = ActivePage();
   if (!g) return;
-  const int r = std::clamp(Row, 0, RowsOf(g));
-  g->setProperty("SelectedRow", r);
-  for (int i = 0; i <= RowsOf(g); ++i)
-    if (QTableWidgetItem* it = g->item(i, 0))
-      it->setText((i == r ? QString::fromUtf8("\u25B6 ") : QString()) + QString::number(i + 1));
+  g->setProperty("SelectedRow", std::clamp(Row, 0, RowsOf(g)));
+  g->viewport()->update();
+}
+
+void TScenario::SetPlayingRow(int Row) {
+  QTableWidget* g = PlayGrid_;
+  if (!g) return;
+  const QBrush black(Qt::black), red(Qt::red);
+  for (int r : {PlayRow_, Row}) {
+    if (r < 0 || r >= g->rowCount()) continue;
+    for (int c = 0; c < 5; ++c)
+      if (QTableWidgetItem* it = g->item(r, c)) it->setForeground(r == Row ? red : black);
+  }
+  PlayRow_ = Row;
+  g->setProperty("IteratedRow", Row);
+  if (Row >= 0 && g->item(Row, 0)) g->scrollToItem(g->item(Row, 0));
+  g->viewport()->update();
 }
 
 void TScenario::EnsureTail(QTableWidget* G) {
@@ -277,7 +347,7 @@ TScePage TScenario::PageOf(const QTableWidget* G) const {
     TSceRow row;
     for (int k = 0; k < 3; ++k) row.S[k] = CellReal(G, r, k + 1);
     row.T = CellInt(G, r, 4);
-    row.Extra = S(G->item(r, 0)->data(Qt::UserRole).toString());
+    row.Extra = RowExtra(G, r);
     p.Rows.push_back(row);
   }
   return p;
@@ -341,13 +411,55 @@ void TScenario::miRenamePageClick() {
   }
 }
 
+std::string TScenario::CopyName(const std::string& Name) const {
+  // "Name (n)" counts on from n, any other name gets " (1)".
+  std::string base = Name + " ";
+  int n = 1;
+  if (Name.size() > 2 && Name.back() == ')') {
+    const size_t open = Name.rfind('(');
+    const std::string digits =
+        open == std::string::npos ? "" : Name.substr(open + 1, Name.size() - open - 2);
+    if (!digits.empty() && digits.size() < 9 &&
+        digits.find_first_not_of("0123456789") == std::string::npos) {
+      base = Name.substr(0, open);
+      n = std::stoi(digits) + 1;
+    }
+  }
+  while (PageNameUsed(base + "(" + std::to_string(n) + ")")) ++n;
+  return base + "(" + std::to_string(n) + ")";
+}
+
+void TScenario::miCopyPageClick() {
+  QTableWidget* g = ActivePage();
+  if (!g || Playing()) return;
+  TScePage p = PageOf(g);
+  p.Name = CopyName(p.Name);
+  FillPage(NewPage(p.Name), p);
+  SelectRow(0);
+}
+
 void TScenario::miClrPageClick() {
+  if (Playing()) return;
   if (QTableWidget* g = ActivePage()) FillPage(g, {});
+}
+
+void TScenario::miDelAllClick() {
+  if (Playing() || MessageBoxText("Delete all pages except one?", "", MsgKind::Confirmation,
+                                  mbYesNo) != mrYes)
+    return;
+  while (PageCount() > 1) {
+    QWidget* w = Pages->widget(PageCount() - 1);
+    Pages->removeTab(PageCount() - 1);
+    delete w;
+  }
+  FillPage(Page(0), {});
+  Pages->setCurrentIndex(0);
+  SelectRow(0);
 }
 
 void TScenario::miDeletePageClick() {
   const int i = Pages->currentIndex();
-  if (i < 0) return;
+  if (i < 0 || Playing()) return;
   if (PageCount() == 1) {
     ErrorBox("You cannot delete the only remaining page!");
     return;
@@ -458,18 +570,28 @@ void TScenario::MoveToRow(int Row) {
 }
 
 void TScenario::EnableEditing(bool On) {
-  for (const char* n : {"sbAdd", "sbDel", "sbRnd", "sbOpen", "sbSave", "sbHelp"})
+  for (const char* n : {"sbAdd", "sbDel", "sbRnd", "sbOpen", "sbSave", "sbHelp", "sbCreateSce"})
     if (QAction* a = findChild<QAction*>(n)) a->setEnabled(On);
+  sbMeasure->setEnabled(On);
+  // A measured run goes through its rows once.
+  sbCyclic->setEnabled(On || !Measuring());
+  // Nothing in the menu may change the pages while they play.
+  for (QAction* a : Popup->actions()) a->setEnabled(On);
   Pages->tabBar()->setEnabled(On);
   for (int i = 0; i < PageCount(); ++i)
     Page(i)->setEditTriggers(On ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 : QAbstractItemView::NoEditTriggers);
-  if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->EnableDuringMeasurement(On);
+  if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->EnableControls(On);
 }
 
 void TScenario::sbPlayClick(bool Down) {
   if (!Down) {
     EndPlay();
+    return;
+  }
+  if (Playing()) return;
+  if (sbMeasure->isChecked()) {
+    StartMeasRun();
     return;
   }
   QTableWidget* g = ActivePage();
@@ -485,21 +607,19 @@ void TScenario::sbPlayClick(bool Down) {
   }
   PlayGrid_ = g;
   EnableEditing(false);
-  Clock_.start();
+  PlayStartMs_ = Clock_->Ms();
   Player_.Start(RowsOf(g), SelectedRow(), sbCyclic->isChecked(), 0);
   PlayTick(0);
 }
 
 void TScenario::PlayTick(int64_t NowMs) {
   if (!Playing() || !PlayGrid_) return;
-  std::vector<int32_t> dwell;
-  for (int r = 0; r < RowsOf(PlayGrid_); ++r) dwell.push_back(CellInt(PlayGrid_, r, 4));
-  const int row = Player_.Poll(NowMs, dwell);
-  if (row >= 0) {
-    SBar1->setText(Q("Progress: " + std::to_string(row + 1) + " of " + std::to_string(dwell.size())));
-    MoveToRow(row);
-    PlayGrid_->selectRow(row);
+  if (Run_) {
+    MeasTick(NowMs);
+    return;
   }
+  const int row = Player_.Poll(NowMs, Dwells(PlayGrid_));
+  if (row >= 0) ShowRow(row);
   if (!Playing()) {
     EndPlay();
     return;
@@ -508,12 +628,40 @@ void TScenario::PlayTick(int64_t NowMs) {
   PlayTimer_.start(static_cast<int>(std::max<int64_t>(0, Player_.DueMs() - NowMs)));
 }
 
+std::vector<int32_t> TScenario::Dwells(const QTableWidget* G) const {
+  std::vector<int32_t> d;
+  for (int r = 0; r < RowsOf(G); ++r) d.push_back(CellInt(G, r, 4));
+  return d;
+}
+
+std::string TScenario::RowExtra(const QTableWidget* G, int Row) const {
+  const QTableWidgetItem* it = G ? G->item(Row, 0) : nullptr;
+  return it ? S(it->data(Qt::UserRole).toString()) : std::string();
+}
+
+void TScenario::ShowRow(int Row) {
+  SBar1->setText(
+      Q("Progress: " + std::to_string(Row + 1) + " of " + std::to_string(RowsOf(PlayGrid_))));
+  MoveToRow(Row);
+  SetPlayingRow(Row);
+}
+
 void TScenario::EndPlay() {
   PlayTimer_.stop();
   Player_.Stop();
+  SetPlayingRow(-1);
   PlayGrid_ = nullptr;
   sbPlay->setChecked(false);
+  std::unique_ptr<TSceMeasRun> run = std::move(Run_);
+  if (run) {
+    // The windows show the run's points, then the sweep takes its own size again.
+    TRzWin& rz = S_.Rz;
+    if (IMainWindow* m = MainWindow())
+      for (IDisplayWindow* d : m->DisplayWindows()) d->ShowSweep(rz.LastSwp());
+    rz.LastSwp().SetNwanted(rz.PtsPerSwp);
+  }
   EnableEditing(true);
+  if (run) CloseRun(*run, false);
   SBar1->clear();
 }
 
@@ -616,7 +764,7 @@ void SceKeys(Keys& k, TScenario& F, bool& Shown, int& Top, int& Left, int& Heigh
 
 void TScenario::WriteStp(IniFile& Ini) {
   bool shown = isVisible(), sy = miSynchro->isChecked(), z = miAddZero->isChecked(),
-       mx = miAddMax->isChecked(), me = false;
+       mx = miAddMax->isChecked(), me = sbMeasure->isChecked();
   int top = y(), left = x(), h = height();
   TIniKeyWriter w(Ini, kSection);
   SceKeys(w, *this, shown, top, left, h, sy, z, mx, me);
@@ -624,7 +772,7 @@ void TScenario::WriteStp(IniFile& Ini) {
 
 void TScenario::ReadStp(IniFile& Ini) {
   bool shown = isVisible(), sy = miSynchro->isChecked(), z = miAddZero->isChecked(),
-       mx = miAddMax->isChecked(), me = false;
+       mx = miAddMax->isChecked(), me = sbMeasure->isChecked();
   int top = y(), left = x(), h = height();
   const bool saved = Ini.ValueExists(kSection, "Top") || Ini.ValueExists(kSection, "Left");
   TIniKeyReader r(Ini, kSection);
@@ -632,6 +780,7 @@ void TScenario::ReadStp(IniFile& Ini) {
   miSynchro->setChecked(sy);
   miAddZero->setChecked(z);
   miAddMax->setChecked(mx);
+  sbMeasureClick(me);
   if (h > 100) resize(width(), h);
   if (saved) {
     PlaceSaved(this, QPoint(left, top));

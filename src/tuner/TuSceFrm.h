@@ -2,13 +2,16 @@
 
 // The scenario window "Scenario" (simulation build): named pages of stub
 // rows that move the tuner's stubs from row to row, each held its dwell
-// time, once or over and over; pages edited by hand, filled from the current
-// stub positions or at random, loaded from and saved to scenario files.
-// Section "TuScenarioForm" of the setup files.
+// time, once or over and over, or measured at every row into text files;
+// pages edited by hand, filled from the current stub positions or at random,
+// loaded from and saved to scenario files. Section "TuScenarioForm" of the
+// setup files. Playing runs on a timer: Stop and closing act at once, in a
+// dwell and between the measurements of a row.
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "forms/WindowLinks.h"
@@ -20,7 +23,18 @@ class QMenu;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
+class TSceMeasRun;
 class TUnitSession;
+
+// The clocks of the scenario window: monotonic milliseconds for the dwells
+// and the local date and time (days since 30 Dec 1899) that the measured
+// rows carry. Tests install their own.
+class ISceClock {
+ public:
+  virtual ~ISceClock() = default;
+  virtual int64_t Ms() = 0;
+  virtual double DateTime() = 0;
+};
 
 class TScenario : public QWidget, public ISetupWindow {
   Q_OBJECT
@@ -48,22 +62,33 @@ class TScenario : public QWidget, public ISetupWindow {
   void sbDelClick();
   void sbOpenClick();
   void sbSaveClick();
+  void sbMeasureClick(bool Down);
+  void miMeasureClick();
   void miRndClick();
   void miNewPageClick();
   void miRenamePageClick();
+  void miCopyPageClick();
   void miClrPageClick();
   void miDeletePageClick();
+  void miDelAllClick();
   void miDwellAllClick();
   void miDwellClick();
+  void miMeasPerPositClick();
   // Loads a file: false (pages unchanged) when it is no scenario file.
   bool LoadFile(const std::string& Path);
   bool SaveFile(const std::string& Path);
   // Moves the stubs to row Row of the active page.
   void MoveToRow(int Row);
-  // One step of play at time NowMs (the window's timer calls it).
+  // One step of play NowMs milliseconds after play started (the window's
+  // timer calls it with the clock's time).
   void PlayTick(int64_t NowMs);
-  bool Playing() const { return Player_.Playing(); }
+  bool Playing() const { return Player_.Playing() || Run_ != nullptr; }
+  bool Measuring() const { return Run_ != nullptr; }
+  // The row being played (0-based), -1 when none.
+  int PlayingRow() const { return PlayRow_; }
   std::string StatusText() const;
+  // Installs a clock (not owned; nullptr: the window's own).
+  void SetClock(ISceClock* Clock);
 
   std::string ScenarioPath;
   std::string SceInfo = "(none)";
@@ -75,6 +100,8 @@ class TScenario : public QWidget, public ISetupWindow {
   std::string FSceMeasInfo;
   QAction* sbPlay = nullptr;
   QAction* sbCyclic = nullptr;
+  QAction* sbMeasure = nullptr;
+  QAction* miMeasure = nullptr;
   QAction* miSynchro = nullptr;
   QAction* miAddZero = nullptr;
   QAction* miAddMax = nullptr;
@@ -94,9 +121,42 @@ class TScenario : public QWidget, public ISetupWindow {
   QMenu* Popup = nullptr;
   TScePlayer Player_;
   QTimer PlayTimer_;
-  QElapsedTimer Clock_;
+  class TOwnClock : public ISceClock {
+   public:
+    TOwnClock() { Elapsed.start(); }
+    int64_t Ms() override { return Elapsed.elapsed(); }
+    double DateTime() override;
+    QElapsedTimer Elapsed;
+  };
+  TOwnClock OwnClock_;
+  ISceClock* Clock_ = &OwnClock_;
+  int64_t PlayStartMs_ = 0;
   QTableWidget* PlayGrid_ = nullptr;
+  int PlayRow_ = -1;
   bool placed_ = false;
+
+  // The measured run (TuSceMeas.cpp): its files, the row being measured
+  // (-1: none), the measurements done in it, the rows done, the rows to do,
+  // the row's date-time (negative: not yet noted) and the run's start.
+  std::unique_ptr<TSceMeasRun> Run_;
+  int MeasRow_ = -1;
+  int MeasDone_ = 0;
+  int RowsDone_ = 0;
+  int RunRows_ = 0;
+  double RowTime_ = -1;
+  double RunStart_ = 0;
+  enum class TMeasOutcome { Ok, Retry, Abort };
+  bool StartMeasRun();
+  bool RunError(int Code, const std::string& Text);
+  void MeasTick(int64_t NowMs);
+  TMeasOutcome MeasureOnce();
+  void CloseRun(TSceMeasRun& Run, bool Quiet);
+  void SetPlayingRow(int Row);
+  // The dwells of a page's rows, the further columns of one row.
+  std::vector<int32_t> Dwells(const QTableWidget* G) const;
+  std::string RowExtra(const QTableWidget* G, int Row) const;
+  // Row Row of the page being played: progress shown, stubs moved, marked.
+  void ShowRow(int Row);
 
   void CreateControls();
   QTableWidget* NewPage(const std::string& Name);
@@ -111,4 +171,5 @@ class TScenario : public QWidget, public ISetupWindow {
   bool PageNameUsed(const std::string& Name) const;
   void PopupShow();
   void ShowCaption();
+  std::string CopyName(const std::string& Name) const;
 };

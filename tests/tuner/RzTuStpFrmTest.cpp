@@ -513,6 +513,7 @@ class FakeTunerPicture : public QWidget, public ITunerPicture {
   void RefreshStubs() override { ++stubs; }
   void RefreshPicture() override { ++pictures; }
   void SetAutotuneButton(bool Down) override { buttons.push_back(Down); }
+  void AllStubsHome() override {}
   int stubs = 0, pictures = 0;
   std::vector<bool> buttons;
 };

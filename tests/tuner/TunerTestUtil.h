@@ -1,8 +1,10 @@
 #pragma once
 
 // Helpers of the tuner tests: the global tuner image, tuner state and device
-// object back to their start-up values, and a recording command layer.
+// object back to their start-up values, a recording command layer, and the
+// lines and fields of the text files the windows write.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,3 +77,24 @@ class ScopedRzCommands {
  private:
   TUnitLink* previous_;
 };
+
+// The fields of s between the separators c (an empty last one after a
+// trailing separator).
+inline std::vector<std::string> SplitText(const std::string& s, char c) {
+  std::vector<std::string> out;
+  std::string f;
+  std::istringstream in(s);
+  while (std::getline(in, f, c)) out.push_back(f);
+  if (!s.empty() && s.back() == c) out.push_back("");
+  return out;
+}
+
+// The lines of a CR LF (or LF) text.
+inline std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::string l : SplitText(text, '\n')) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
