@@ -1,9 +1,8 @@
 // The file-transfer block receiver: any bytes are checked without harm; a
 // block the stand-in unit builds passes and any one changed byte fails it;
-// a stream of good and damaged blocks leaves in the file exactly the data of
+// a stream of good and damaged blocks keeps exactly the data of
 // the blocks accepted, and a block refused a fourth time ends the receive.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,9 @@ RV_FUZZ_TARGET(transfer_block) {
 
   // A stream: each header byte gives a block of (h >> 1) bytes, damaged when
   // its low bit is set.
-  std::FILE* f = std::tmpfile();
-  if (!f) return 0;
+  std::string got;
   TRxBlockState st;
-  st.File = f;
+  st.Data = &got;
   std::string expected;
   int refusals = 0;
   bool ended = false;
@@ -59,12 +57,7 @@ RV_FUZZ_TARGET(transfer_block) {
     pos += take;
   }
   FUZZ_CHECK(st.Total == static_cast<int64_t>(expected.size()));
-  FUZZ_CHECK(st.File == f);  // still open: no write failed
-  std::fflush(f);
-  std::rewind(f);
-  std::string got(expected.size() + 1, '\0');
-  got.resize(std::fread(got.data(), 1, got.size(), f));
+  FUZZ_CHECK(!st.WriteFailed);
   FUZZ_CHECK(got == expected);
-  std::fclose(f);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "shared/Files.h"
 #include "shared/Framing.h"
 #include "shared/TextFormat.h"
@@ -126,13 +127,11 @@ int32_t StoreBlock(TRxBlockState& State, const uint8_t* Buf, int32_t Len) {
   if (CheckBlock(Buf, Len)) {
     State.Retry = 0;
     const size_t n = static_cast<size_t>(Len - 6);
-    const size_t w = State.File ? std::fwrite(Buf, 1, n, State.File) : 0;
-    if (w != n) {
-      if (State.File) std::fclose(State.File);
-      State.File = nullptr;
+    if (!State.Data) {
       State.WriteFailed = true;
       return kStatusFail;
     }
+    State.Data->append(reinterpret_cast<const char*>(Buf), n);
     State.Total += static_cast<int64_t>(n);
     return kStatusOk;
   }
@@ -150,14 +149,9 @@ int32_t CheckTrailer(const uint8_t* Buf, int32_t Len, int64_t Total, TFileInfoRe
   return static_cast<int64_t>(Info.Size) == Total ? 0 : 8;
 }
 
-int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info) {
+int32_t ReceiveFileBlocks(T232& Port, std::string* Data, TFileInfoRec& Info) {
   TRxBlockState st;
-  st.File = File;
-  auto finish = [&](int32_t result) {
-    if (st.File) std::fclose(st.File);
-    st.File = nullptr;
-    return result;
-  };
+  st.Data = Data;
   // A block holds at most BlockSize data bytes plus its length and sum; the
   // bytes of a longer one are not kept and the block is refused.
   const int32_t maxBlock = std::min<int32_t>(static_cast<int32_t>(BlockSize) + 6, kRxBufSize);
@@ -174,7 +168,7 @@ int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info) {
     T232ReadEscaped(Port, b, cmd);
     PumpTransferMessages();
     const bool silent = Port.ErrCode != 0;
-    if (TickPassed(lastActivity, FileTransferTimes.SilenceMs)) return finish(6);
+    if (TickPassed(lastActivity, FileTransferTimes.SilenceMs)) return 6;
     if (silent) continue;
     if (cmd) {
       if (b == kCodeStart) {
@@ -187,10 +181,10 @@ int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info) {
         overlong = false;
         lastActivity = TickCount();
         T232WriteByte(Port, static_cast<uint8_t>(r));
-        if (r == kStatusFail) return finish(st.WriteFailed ? 1 : 8);
+        if (r == kStatusFail) return st.WriteFailed ? 1 : 8;
       } else if (b == kCodeFileEnd) {
         const int32_t r = overlong ? 8 : CheckTrailer(block.data(), len, st.Total, Info);
-        return finish(r);
+        return r;
       }
     } else if (receiving) {
       if (len < maxBlock) block[static_cast<size_t>(len++)] = b;
@@ -205,34 +199,13 @@ int32_t ReceiveFileFromDevice(T232& Port, const std::string& DeviceName,
   const std::string dest = Trim(LocalName);
   if (const int32_t r = SendPathCommand(Port, kCodeOpenRead, DeviceName); r != 0) return r;
 
-  // Into a temporary file beside the destination; it replaces the
-  // destination only when the whole file came.
-  std::string temp = dest + ".rx-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  std::FILE* f = nullptr;
-  const int fd = mkstemp(name.data());
-  if (fd >= 0) {
-    temp = name.data();
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    f = fdopen(fd, "wb");
-    if (!f) ::close(fd);
-  } else {
-    temp.clear();
-  }
+  // The blocks are kept until the whole file came; only then does the file
+  // take the destination's place, whole (platform/AtomicFile.h), so a failed
+  // receive, a kill or a full disk leaves an existing file untouched.
+  std::string data;
   TFileInfoRec info;
-  const int32_t r = ReceiveFileBlocks(Port, f, info);
-  if (r != 0) {
-    if (!temp.empty()) ::unlink(temp.c_str());
-    return r;
-  }
-  if (temp.empty()) return 9;
-  if (std::rename(temp.c_str(), dest.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return 12;
-  }
+  if (const int32_t r = ReceiveFileBlocks(Port, &data, info); r != 0) return r;
+  if (!WriteFileAtomically(dest, data)) return 12;
   SetFileDate(dest, info.DateTime);
   if (!SetFileAttr(dest, static_cast<uint16_t>(info.Attr & 62u))) return 9;
   return 0;

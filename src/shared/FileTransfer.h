@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -23,9 +22,9 @@
 // file could not be put in place, 13 the local file is missing; any other
 // number is a status of the unit.
 //
-// A received file is written to a temporary file beside the destination and
-// renamed to it only when the transfer succeeded, so a failed receive leaves
-// an existing file untouched.
+// A received file is kept in memory and written, through the atomic writer
+// (platform/AtomicFile.h), only when the transfer succeeded, so a failed
+// receive, a kill or a full disk leaves an existing file untouched.
 //
 // The transfers let the window messages run between blocks and bytes.
 
@@ -79,21 +78,20 @@ int32_t ReceiveFileFromDevice(T232& Port, const std::string& DeviceName,
 int32_t SendPathCommand(T232& Port, uint8_t OpenCmd, const std::string& Path);
 
 // The receive of the blocks after a successful path command: asks for the
-// file (27), writes the accepted blocks to File (which it closes; null: every
-// write fails) and fills Info from the information record.
-int32_t ReceiveFileBlocks(T232& Port, std::FILE* File, TFileInfoRec& Info);
+// file (27), appends the data of the accepted blocks to Data (null: every
+// block's store fails) and fills Info from the information record.
+int32_t ReceiveFileBlocks(T232& Port, std::string* Data, TFileInfoRec& Info);
 
 // The state of a receive that StoreBlock works on.
 struct TRxBlockState {
-  std::FILE* File = nullptr;
-  int64_t Total = 0;   // bytes written
+  std::string* Data = nullptr;  // the received bytes so far
+  int64_t Total = 0;   // bytes stored
   int32_t Retry = 0;   // resend requests for the current block (0..3)
   bool WriteFailed = false;
 };
-// One received block (data, length, sum): 0 accepted and written, 41 send
+// One received block (data, length, sum): 0 accepted and stored, 41 send
 // again (at most three times for one block), 1 failure (refused a fourth
-// time, or the write was short: then WriteFailed is set and the file
-// closed).
+// time, or there is nowhere to store it: then WriteFailed is set).
 int32_t StoreBlock(TRxBlockState& State, const uint8_t* Buf, int32_t Len);
 // At least 6 bytes; the 16-bit length before the last four bytes equals the
 // number of data bytes; the last four bytes are the sum of all before them.

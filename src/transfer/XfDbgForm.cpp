@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/AtomicFile.h"
 #include "platform/DialogForms.h"
 #include "platform/Dialogs.h"
 #include "platform/QtText.h"
@@ -118,14 +118,8 @@ void TDbgForm::bSaveClick() {
   std::string path;
   if (!Dialogs().SaveFile("Save Debug Text", "Text file (*.txt)|*.txt|Any file (*.*)|*.*", "txt", path))
     return;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    ShowMessage("Cannot write " + path);
-    return;
-  }
-  const std::string text = MemoText() + "\r\n";
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  // Written whole or not at all: a failed write keeps the earlier file.
+  if (!WriteFileAtomically(path, MemoText() + "\r\n")) ShowMessage("Cannot write " + path);
 }
 
 void TDbgForm::bFontClick() {

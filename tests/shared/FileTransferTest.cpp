@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "common/UnitLink.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "shared/Files.h"
 #include "shared/Framing.h"
@@ -168,6 +169,29 @@ TEST_F(FileTransferTest, DownloadFaultsLeaveTheExistingFileAlone) {
   link_.Reset();
   EXPECT_EQ(ReceiveFileFromDevice(Port(), "C:\\SRV\\none.bin", pc_ + "none.bin"), 13);
   EXPECT_EQ(ReceiveFileFromDevice(Port(), "C:\\SRV\\..\\..\\etc\\passwd", pc_ + "p"), 13);
+}
+
+TEST_F(FileTransferTest, AReceivedFileTakesItsPlaceWholeOrNotAtAll) {
+  ASSERT_TRUE(WriteFile(srv_ + "mem.bin", Data(3000)));
+  ASSERT_TRUE(WriteFile(pc_ + "mem.bin", "the user's own file"));
+  {
+    // The disk fills up while the received file is written: reported, the
+    // old file stays, no temporary file is left.
+    ScopedWriteInterruption full(1000);
+    EXPECT_EQ(ReceiveFileFromDevice(Port(), "C:\\SRV\\mem.bin", pc_ + "mem.bin"), 12);
+  }
+  EXPECT_EQ(ReadFile(pc_ + "mem.bin"), "the user's own file");
+  EXPECT_EQ(FileNamesIn(pc_), std::vector<std::string>{"mem.bin"});
+  {
+    // Killed in the middle of the write: the old file is still whole, and
+    // what is left is a temporary file the next start removes.
+    link_.Reset();
+    ScopedWriteInterruption killed(1000, true);
+    ReceiveFileFromDevice(Port(), "C:\\SRV\\mem.bin", pc_ + "mem.bin");
+  }
+  EXPECT_EQ(ReadFile(pc_ + "mem.bin"), "the user's own file");
+  EXPECT_EQ(RemoveStaleTemporaries(pc_), 1);
+  EXPECT_EQ(FileNamesIn(pc_), std::vector<std::string>{"mem.bin"});
 }
 
 TEST_F(FileTransferTest, BadBlocksAreAnsweredThreeTimesWith41ThenWith1) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "DloadTestUtil.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/VersionInfo.h"
@@ -209,6 +210,23 @@ TEST(DloadWindow, DebugWindow) {
   dlg.QueueSaveFile(out);
   f.bSaveClick();
   EXPECT_EQ(ReadFile(out), "b\r\nc\r\n");
+  // A save that breaks off (a full disk) keeps the earlier file whole, leaves
+  // no temporary file and says so; so does a folder that is not there.
+  f.Zapis("d");
+  {
+    ScopedWriteInterruption stop(2);
+    dlg.QueueSaveFile(out);
+    f.bSaveClick();
+  }
+  EXPECT_EQ(ReadFile(out), "b\r\nc\r\n");
+  dlg.QueueSaveFile(home.Root() + "no/such/dbg.txt");
+  f.bSaveClick();
+  const std::vector<std::string> want = {"Cannot write " + out,
+                                         "Cannot write " + home.Root() + "no/such/dbg.txt"};
+  EXPECT_EQ(dlg.MessageTexts(), want);
+  dlg.QueueSaveFile(out);
+  f.bSaveClick();
+  EXPECT_EQ(ReadFile(out), "c\r\nd\r\n");
   f.bClrClick();
   EXPECT_EQ(f.MemoText(), "");
 }
