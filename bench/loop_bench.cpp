@@ -60,7 +60,7 @@ void BM_LoopRound(benchmark::State& state) {
     state.SkipWithError(link.Error().c_str());
     return;
   }
-  TUnitSession session;
+  TUnitSession session(link.Port());
   TRzWin& rz = session.Rz;
   rz.LastSwp().SetNwanted(rz.PtsPerSwp);
   link.Unit().StartRecordStream(link.Unit().Model().MakeRecord());

@@ -270,7 +270,6 @@ void T232::SendCommand(uint8_t Code) {
 
 std::vector<std::string> ComPortNames;
 std::vector<std::string> ComPortDescs;
-T232 SerialPort;
 
 void RefreshComPortList() {
   EnumPorts(ComPortNames, ComPortDescs, &ComPortDevices, 2);

@@ -9,8 +9,8 @@
 
 // The serial port record and its setup file.
 //
-// All traffic with the units runs over one serial line held by the global
-// record SerialPort. The record is built from a chain of types:
+// All traffic with the units runs over one serial line held by one such
+// record (the session's port). The record is built from a chain of types:
 //   TAdam    configuration-file base (name, error code, setup file reading)
 //   TDev     device base (device name)
 //   TCommun  communication base (failed-write limit of a data block)
@@ -163,9 +163,6 @@ extern std::vector<std::string> ComPortNames;
 extern std::vector<std::string> ComPortDescs;
 void EnsureComPortList();
 void RefreshComPortList();
-
-// The one serial port of the program.
-extern T232 SerialPort;
 
 // ---- COM port listing -----------------------------------------------------------
 

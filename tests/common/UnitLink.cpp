@@ -32,31 +32,29 @@ UnitLink::UnitLink(const std::string& extraStp, const std::string& comDesc) {
     return;
   }
   RefreshComPortList();
-  T232LoadSetup(SerialPort);
-  if (!T232IsOpen(SerialPort)) {
-    error_ = "COM7 did not open: error " + std::to_string(SerialPort.ErrCode) + " " +
-             SerialPort.LastErrorText;
+  T232LoadSetup(port_);
+  if (!T232IsOpen(port_)) {
+    error_ = "COM7 did not open: error " + std::to_string(port_.ErrCode) + " " +
+             port_.LastErrorText;
     return;
   }
   ok_ = true;
 }
 
 UnitLink::~UnitLink() {
-  T232Close(SerialPort);
+  T232Close(port_);
   unit_.Stop();
   SetBuildKind(wasSim_ ? BuildKind::Simulation : BuildKind::Device);
   // The port list of the next test is made from its own settings.
   RefreshComPortList();
 }
 
-T232& UnitLink::Port() { return SerialPort; }
-
 std::string UnitLink::SettingsDir() const { return ProgramSettingsDir(); }
 
 void UnitLink::Reset() {
   unit_.DiscardOutput();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  T232Purge(SerialPort);
+  T232Purge(port_);
   unit_.ClearReceived();
   unit_.ClearFaults();
 }

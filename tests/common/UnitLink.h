@@ -10,9 +10,10 @@
 
 // The device link end to end: the stand-in unit on a pseudo-terminal, listed
 // as COM7 through "ComPorts.cfg" in a temporary settings folder of the device
-// build, and the global SerialPort set up from an "RS232.STP" there with
-// short time-outs (read constant 50 ms, no multiplier), exactly as the
-// program sets itself up.
+// build, and a serial port of the helper's own set up from an "RS232.STP"
+// there with short time-outs (read constant 50 ms, no multiplier), exactly as
+// the program sets itself up. A session that is to talk to the stand-in is
+// made on that port: TUnitSession session(link.Port()).
 //
 //   TEST_F(UnitLinkTest, Echo) {
 //     EXPECT_EQ(TestConnection(Port()), 0);
@@ -35,7 +36,7 @@ class UnitLink {
   bool Ok() const { return ok_; }
   const std::string& Error() const { return error_; }
   UnitSim& Unit() { return unit_; }
-  T232& Port();
+  T232& Port() { return port_; }
   TempHome& Home() { return home_; }
   // The program's settings folder (with "/").
   std::string SettingsDir() const;
@@ -50,6 +51,7 @@ class UnitLink {
  private:
   TempHome home_;
   UnitSim unit_;
+  T232 port_;
   bool ok_ = false;
   std::string error_;
   bool wasSim_ = true;

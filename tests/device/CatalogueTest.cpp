@@ -35,11 +35,11 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Each test works on a session of its own; the COM port dialog runner is put
-// back after it.
+// Each test works on a session of its own on the stand-in's port; the COM
+// port dialog runner is put back after it.
 class SavedState {
  public:
-  SavedState() : scope_(session_) {}
+  explicit SavedState(T232& Port) : session_(Port), scope_(session_) {}
   TUnitLink& Link() { return session_.Link(); }
   ~SavedState() {
     session_.Link().SetComPortDialogRunner(nullptr);
@@ -102,7 +102,7 @@ class CatalogueTest : public UnitLinkTest {
   UnitModel& Model() { return Unit().Model(); }
   TUnitLink& Link() { return saved_.Link(); }
 
-  SavedState saved_;
+  SavedState saved_{link_.Port()};
   ScopedDialogs dlg_;
 };
 
@@ -802,7 +802,7 @@ TEST_F(CatalogueTest, CheckConnectionShowsTheComPortDialogWhenTheTestFails) {
   Unit().AddFault(UnitFaultSpec(UnitFaultKind::Silence, 36, 10));
   EXPECT_EQ(Link().CheckConnection(), mrCancel);
   EXPECT_EQ(shown, std::vector<int>{7});
-  EXPECT_TRUE(T232IsOpen(SerialPort));
+  EXPECT_TRUE(T232IsOpen(Port()));
   std::string msg;
   EXPECT_FALSE(Link().CheckConnectionMsg(msg));
   EXPECT_EQ(msg, "RS232 connection not detected.");

@@ -29,10 +29,12 @@ using Bytes = std::vector<uint8_t>;
 using Call = ScriptedDialogs::Call;
 using Kind = ScriptedDialogs::CallKind;
 
-// Each test works on a session of its own.
+// Each test works on a session of its own (on the stand-in's port when it
+// talks to the unit).
 class RzWinState {
  public:
   RzWinState() : scope_(session_) {}
+  explicit RzWinState(T232& Port) : session_(Port), scope_(session_) {}
   TUnitLink& Link() { return session_.Link(); }
 
  private:
@@ -79,7 +81,7 @@ class CommandLayerTest : public UnitLinkTest {
 
   TUnitLink& Link() { return saved_.Link(); }
 
-  RzWinState saved_;
+  RzWinState saved_{link_.Port()};
   ScopedDialogs dlg_;
 };
 

@@ -57,7 +57,9 @@ void Write(const std::string& path, const std::string& text) {
 // The maintenance commands against the stand-in unit on a pseudo-terminal.
 class MaintenanceTest : public ::testing::Test {
  protected:
-  MaintenanceTest() : scope_(session_), maint_(link_.Unit()), host_(session_, link_.SettingsDir()) {}
+  MaintenanceTest()
+      : session_(link_.Port()), scope_(session_), maint_(link_.Unit()),
+        host_(session_, link_.SettingsDir()) {}
   void SetUp() override {
     ASSERT_TRUE(link_.Ok()) << link_.Error();
     saved_ = FileTransferTimes;

@@ -45,8 +45,8 @@ class MainFormDdeTest : public SimLoopFormTest {
 
 TEST_F(MainFormDdeTest, CommunMenuCaptionsFollowTheSettings) {
   TForm1 f(CurrentSession());
-  const auto port = SerialPort.PortNum;
-  SerialPort.PortNum = 2;
+  const auto port = f.Session().Port().PortNum;
+  f.Session().Port().PortNum = 2;
   f.miCommunClick();
   EXPECT_EQ(Caption(f, "miComPort"), "&COM Port...  (COM 3)");
   EXPECT_EQ(Caption(f, "miCanBus"), "&CAN Bus");
@@ -55,7 +55,7 @@ TEST_F(MainFormDdeTest, CommunMenuCaptionsFollowTheSettings) {
   EXPECT_EQ(Caption(f, "miDdeWait"), "DDE Wait  (0 ms)");
   EXPECT_FALSE(f.Action("miDdeDelim")->isEnabled());
   EXPECT_FALSE(f.Action("miDdeWait")->isEnabled());
-  SerialPort.PortNum = port;
+  f.Session().Port().PortNum = port;
 
   f.miDdeOnClick();
   EXPECT_TRUE(f.Action("miDdeOn")->isChecked());

@@ -59,7 +59,7 @@ class RvEndToEndTest : public TempHomeTest {
   }
   void TearDown() override {
     form_.reset();
-    T232Close(SerialPort);
+    T232Close(CurrentSession().Port());
     unit_.Stop();
     RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);
@@ -94,8 +94,8 @@ TEST_F(RvEndToEndTest, NewUserStartsTheUnitMeasuresAndSeesTheLineGoSilent) {
   EXPECT_TRUE(dlg_.CallsOf(ScriptedDialogs::CallKind::Message).empty()) << dlg_.MessageTexts()[0];
   ASSERT_FALSE(f.AbortPgm);
   EXPECT_TRUE(f.SaveRzStpEnabled);
-  EXPECT_TRUE(T232IsOpen(SerialPort));
-  EXPECT_EQ(T232PortName(SerialPort), "COM3");
+  EXPECT_TRUE(T232IsOpen(CurrentSession().Port()));
+  EXPECT_EQ(T232PortName(CurrentSession().Port()), "COM3");
   EXPECT_EQ(FromQ(f.windowTitle()).rfind("Zentiro for RUVEX Analyzers (RS232) V ", 0), 0u);
   EXPECT_EQ(RzWinObj().SrvVerNum, unit_.Model().ServerVersion());
   EXPECT_EQ(unit_.Model().ChunkSize(), 1018);
@@ -190,7 +190,7 @@ TEST_F(RvEndToEndTest, StartupDecisionsAgainstTheStandIn) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     form_.reset();
-    T232Close(SerialPort);
+    T232Close(CurrentSession().Port());
     Reset();
     std::filesystem::remove(onUnit);
     unit_.ClearFaults();
@@ -260,7 +260,7 @@ TEST_F(RvEndToEndTest, SerialSetupIsWrittenOnlyWhenTheSetupIsSaved) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     form_.reset();
-    T232Close(SerialPort);
+    T232Close(CurrentSession().Port());
     Reset();
     ASSERT_TRUE(WriteFile(stp, old));
     dlg_.ClearCalls();
@@ -286,7 +286,7 @@ TEST_F(RvEndToEndTest, SerialSetupIsWrittenOnlyWhenTheSetupIsSaved) {
     }
     const std::string now = ReadFile(stp);
     if (r.rewritten) {
-      EXPECT_EQ(now, T232SetupText(SerialPort));
+      EXPECT_EQ(now, T232SetupText(CurrentSession().Port()));
     } else {
       EXPECT_EQ(now, old);
     }
@@ -318,7 +318,7 @@ TEST_F(RvEndToEndTest, SilentUnitAtStartupIsLeftInTwoAnswers) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     form_.reset();
-    T232Close(SerialPort);
+    T232Close(CurrentSession().Port());
     Reset();
     unit_.ClearFaults();
     unit_.Model().Reset();

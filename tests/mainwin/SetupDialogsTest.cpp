@@ -100,7 +100,7 @@ class SimDialogs : public ::testing::Test {
 // The device build against the stand-in unit.
 class DeviceDialogs : public UnitLinkTest {
  protected:
-  DeviceDialogs() : scope_(session_) {}
+  DeviceDialogs() : session_(link_.Port()), scope_(session_) {}
   void SetUp() override {
     UnitLinkTest::SetUp();
     TRzWin& rz = session_.Rz;

@@ -170,7 +170,7 @@ TEST_F(SetupMenus, TransformLoadActiveAndClear) {
 TEST(SetupMenusDevice, SamplingSetupAppliedGoesToTheStandIn) {
   UnitLink link;
   ASSERT_TRUE(link.Ok()) << link.Error();
-  TUnitSession session;
+  TUnitSession session(link.Port());
   TSessionScope scope(session);
   ScopedDialogs dlg;
   TRzWin& rz = session.Rz;

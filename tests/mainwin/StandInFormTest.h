@@ -46,7 +46,7 @@ class StandInFormTest : public TempHomeTest {
   }
   void TearDown() override {
     form_.reset();
-    T232Close(SerialPort);
+    T232Close(CurrentSession().Port());
     unit_.Stop();
     RzWinObj().SetCommands(prevCommands_);
     SetBuildKind(BuildKind::Simulation);

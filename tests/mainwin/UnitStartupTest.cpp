@@ -529,7 +529,7 @@ TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
   SetBuildKind(BuildKind::Simulation);
   ResetState();
   session_.SetLink(nullptr);
-  T232Close(SerialPort);
+  T232Close(session_.Port());
   TForm1 f(CurrentSession());
 
   f.StartDevice();
@@ -538,7 +538,7 @@ TEST_F(UnitStartupTest, SimulationStartupThroughTheCatalogueAsksNothing) {
   EXPECT_TRUE(dlg_.Calls().empty()) << dlg_.Calls()[0].text;
   EXPECT_FALSE(f.AbortPgm);
   EXPECT_TRUE(f.SaveRzStpEnabled);
-  EXPECT_FALSE(T232IsOpen(SerialPort));
+  EXPECT_FALSE(T232IsOpen(session_.Port()));
   EXPECT_EQ(TunerImage().TunerPresent(), 1);
   EXPECT_TRUE(f.Action("miTuner")->isEnabled());
   EXPECT_TRUE(f.Action("sbPuls")->isEnabled());

@@ -375,14 +375,14 @@ TEST(ComPortOnUnit, SearchStopsAtTheRateTheUnitAnswersOn) {
   UnitLink link;
   ASSERT_TRUE(link.Ok()) << link.Error();
   link.Unit().SetOnlyBaud(38400);
-  TSerialPortLink port(SerialPort);
+  TSerialPortLink port(link.Port());
   TComPortCtl c(port);
   c.FormShow();
   c.bAutoFindClick();
   EXPECT_TRUE(c.GetCommunResult());
   EXPECT_EQ(c.Msg, "CONNECTION ESTABLISHED");
-  EXPECT_EQ(T232BaudIndex(SerialPort), 7);
-  EXPECT_TRUE(T232IsOpen(SerialPort));
+  EXPECT_EQ(T232BaudIndex(link.Port()), 7);
+  EXPECT_TRUE(T232IsOpen(link.Port()));
   EXPECT_EQ(link.Unit().CurrentBaud(), 38400);
   EXPECT_EQ(c.BaudText, "38400");
   EXPECT_EQ(ComPortNames.at(static_cast<size_t>(c.PortItem)), UnitLink::kComName);
@@ -392,13 +392,13 @@ TEST(ComPortOnUnit, SearchWithoutAnswerRestoresTheRate) {
   UnitLink link;
   ASSERT_TRUE(link.Ok()) << link.Error();
   link.Unit().SetOnlyBaud(300);
-  TSerialPortLink port(SerialPort);
+  TSerialPortLink port(link.Port());
   TComPortCtl c(port);
   c.FormShow();
   c.bAutoFindClick();
   EXPECT_FALSE(c.GetCommunResult());
   EXPECT_EQ(c.Msg, "COMMUNICATION FAIL:\r\nServer does not respond");
-  EXPECT_EQ(T232BaudIndex(SerialPort), 9);
+  EXPECT_EQ(T232BaudIndex(link.Port()), 9);
   EXPECT_EQ(link.Unit().CurrentBaud(), 115200);
   EXPECT_EQ(link.Unit().Frames().size(), 0u);  // garbled at the wrong rates
 }
