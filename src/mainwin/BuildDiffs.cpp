@@ -18,22 +18,46 @@ const std::vector<TStartState>& StartStates() {
   // shown again. The device build has no tuner model, tuner picture,
   // scenarios or factory tools, but offers the reinstallation.
   static const std::vector<TStartState> table = {
-      {"ToolBar2", O, K, O, K},       {"miVyroba", O, K, O, K},
-      {"miViewDbg", O, K, O, K},      {"sbReinst", O, K, O, K},
-      {"miBrCastDbg", O, K, O, K},    {"miStyle", O, K, O, K},
-      {"Show1", O, K, O, K},          {"miShowAllRz", O, K, O, K},
-      {"miCanBus", K, O, K, O},       {"miComPort", K, I, K, I},
-      {"miReprogMot", O, K, O, K},
-      {"miCreateFact", I, K, O, K},   {"miMakeFileList", I, K, O, K},
-      {"Model1", I, K, O, K},         {"miReinstall", O, K, I, K},
-      {"miScenario", K, K, O, K},     {"miSaveRes", K, K, O, K},
-      {"sbSaveRes", K, K, O, K},      {"miLogWin", K, K, O, K},
-      {"miTrgWind", K, K, O, K},      {"miMeasSetup", K, K, O, K},
-      {"N11", K, K, O, K},            {"miResMini", K, K, O, K},
-      {"miDdeOn", K, K, O, K},        {"miFormColor", K, K, K, O},
-      {"miMakeCfg", K, K, K, O},      {"miNewDisp", K, K, K, O},
-      {"sbNewDisp", K, K, K, O},      {"miTuner", K, K, O, O},
-      {"sbTun", K, K, O, K},          {"miMrefresh", K, K, O, K},
+      {"ToolBar2", O, K, O, K},
+      {"miVyroba", O, K, O, K, "Vyvoj a vyroba"},
+      {"miViewDbg", O, K, O, K},
+      {"sbReinst", O, K, O, K},
+      {"miBrCastDbg", O, K, O, K},
+      {"miStyle", O, K, O, K},
+      {"Show1", O, K, O, K},
+      {"miShowAllRz", O, K, O, K},
+      {"miCanBus", K, O, K, O},
+      {"miComPort", K, I, K, I},
+      {"miReprogMot", O, K, O, K, "&Reprogram Motors"},
+      {"miCreateFact", I, K, O, K, "Create Factory"},
+      {"miMakeFileList", I, K, O, K, "Make FileList"},
+      {"Model1", I, K, O, K, "Mode&l"},
+      {"miReinstall", O, K, I, K, "Rei&nstall"},
+      {"miScenario", K, K, O, K, "&Scenario"},
+      {"miSaveRes", K, K, O, K, "Save &Results"},
+      {"sbSaveRes", K, K, O, K},
+      {"miLogWin", K, K, O, K, "&Logging Window"},
+      {"miTrgWind", K, K, O, K, "Singl&e-Shots Commands"},
+      {"miMeasSetup", K, K, O, K, "Measurement Setup..."},
+      {"N11", K, K, O, K},  // the separator above the measurement setup
+      {"miResMini", K, K, O, K, "&Results (Mini)"},
+      {"miDdeOn", K, K, O, K, "DDE Server"},  // with its state once its menu opens
+      {"miFormColor", K, K, K, O, "&Main Window Color..."},
+      {"miMakeCfg", K, K, K, O, "&Create CFG"},
+      {"miNewDisp", K, K, K, O, "&New Display"},
+      {"sbNewDisp", K, K, K, O},
+      {"miTuner", K, K, O, O, "T&uner"},
+      {"sbTun", K, K, O, K},
+      {"miMrefresh", K, K, O, K, "&Motors Refresh"},  // with its period once its menu opens
+      // The maintenance menu: its rows that both builds show alike.
+      {"miTools", K, K, K, K, "T&ools"},
+      {"miSendToRuvex", K, K, K, K, "&Send to Ruvex"},
+      {"miLoadFromRuvex", K, K, K, K, "&Load from Ruvex"},
+      {"miUpdSrv", K, K, K, K, "&Update Server"},
+      {"miReset", K, K, K, K, "&Reset"},
+      {"miFactoryRst", K, K, K, K, "&Factory"},
+      {"miUsrReset", K, K, K, K, "&User-Defined"},
+      {"miMakeUsrStp", K, K, K, K, "&Make"},
   };
   return table;
 }
@@ -66,9 +90,28 @@ const std::vector<TNoOpHandler>& DeviceNoOpHandlers() {
   return list;
 }
 
+const char* StartCaption(std::string_view Name) {
+  for (const TStartState& s : StartStates())
+    if (Name == s.name) return s.caption;
+  return nullptr;
+}
+
 bool NoOpInThisBuild(std::string_view Handler) {
   if (!IsDeviceBuild()) return false;
   const auto& list = DeviceNoOpHandlers();
   return std::any_of(list.begin(), list.end(),
                      [&](const TNoOpHandler& h) { return Handler == h.handler; });
+}
+
+const std::vector<TBuildStepRow>& BuildSteps() {
+  static const std::vector<TBuildStepRow> table = {
+      {TBuildStep::RefuseTunerMemoryUpload, "miSendToRuvexClick", true, false},
+  };
+  return table;
+}
+
+bool TakesStep(TBuildStep Step) {
+  for (const TBuildStepRow& r : BuildSteps())
+    if (r.step == Step) return IsDeviceBuild() ? r.dev : r.sim;
+  return false;
 }

@@ -15,10 +15,14 @@ struct TStartState {
   const char* name;  // component name of the menu item, tool button or tool bar
   TCtl simVisible, simEnabled;
   TCtl devVisible, devEnabled;
+  const char* caption = nullptr;  // the menu item's caption, where the table names one
 };
 
 // Every control whose visibility or enabled state the builds set at start-up.
 const std::vector<TStartState>& StartStates();
+
+// The caption the table gives the control Name (nullptr: none).
+const char* StartCaption(std::string_view Name);
 
 // A handler that does nothing in the device build, and the controls that call
 // it (they stay on the form).
@@ -32,6 +36,25 @@ const std::vector<TNoOpHandler>& DeviceNoOpHandlers();
 
 // True when Handler is listed above and the device build runs.
 bool NoOpInThisBuild(std::string_view Handler);
+
+// Steps of a shared routine that one build takes and the other does not.
+enum class TBuildStep {
+  // Send to Ruvex: a "TUN.MEM" file is refused ("Upload forbidden - use
+  // Zentiro") instead of sent like the other files.
+  RefuseTunerMemoryUpload,
+};
+
+struct TBuildStepRow {
+  TBuildStep step;
+  const char* routine;  // the routine that asks
+  bool sim, dev;        // whether each build takes the step
+};
+
+// Every such step with the builds that take it.
+const std::vector<TBuildStepRow>& BuildSteps();
+
+// True when the running build takes Step.
+bool TakesStep(TBuildStep Step);
 
 // The device build's main window size (at creation and by Cascade).
 inline constexpr int kDeviceMainWidth = 700;

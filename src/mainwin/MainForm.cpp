@@ -117,19 +117,6 @@ void TForm1::CreateControls() {
   item(commun, "miCanBus", "&CAN Bus");
   item(commun, "miDdeOn", "DDE Server")->setCheckable(true);
   CreateDdeMenuRows(commun);
-  commun->addSeparator();
-  item(commun, "miSendToRuvex", "&Send to Ruvex");
-  item(commun, "miLoadFromRuvex", "&Load from Ruvex");
-  item(commun, "miUpdSrv", "&Update Server");
-  item(commun, "miReinstall", "Rei&nstall");
-  item(commun, "miMakeFileList", "Make FileList");
-  QMenu* reset = submenu(commun, "miReset", "&Reset");
-  item(reset, "miFactoryRst", "&Factory");
-  item(reset, "miUsrReset", "&User-Defined");
-  item(reset, "miMakeUsrStp", "&Make");
-  item(reset, "miMakeCfg", "&Create CFG");
-  item(reset, "miCreateFact", "Create Factory");
-  item(commun, "miReprogMot", "&Reprogram Motors");
 
   // The device menu: Run/Pause, Stop and Finish Sweep come first and stay
   // usable while the measurement runs.
@@ -179,6 +166,8 @@ void TForm1::CreateControls() {
   connect(redraw, &QAction::triggered, this, [this] { Redraw1Click(); });
   connect(item(window, "miCloseAll", "C&lose All"), &QAction::triggered, this,
           [this] { miCloseAllClick(); });
+
+  CreateToolsMenu(submenu(nullptr, "miTools", StartCaption("miTools")));
 
   QMenu* vyroba = submenu(nullptr, "miVyroba", "Vyvoj a vyroba");
   item(vyroba, "miBrCastDbg", "&Broadcast Debug");

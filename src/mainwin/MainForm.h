@@ -356,6 +356,7 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
 
  private:
   void CreateControls();
+  void CreateToolsMenu(QMenu* Tools);
   void ConnectToolCommands();
 
   // The File-menu items of results and pictures, their tool buttons and the

@@ -366,7 +366,7 @@ void TForm1::miSendToRuvexClick() {
     const std::string name = UpperCase(NameOf(path));
     SetBusyInfo(Fmt("Sending (%d of %d) : %s", {i + 1, n, path.c_str()}));
     int32_t r;
-    if (name.find("TUN.MEM") != std::string::npos)
+    if (name.find("TUN.MEM") != std::string::npos && TakesStep(TBuildStep::RefuseTunerMemoryUpload))
       r = kResultUploadForbidden;
     else if (diskFull >= 0)
       r = diskFull;

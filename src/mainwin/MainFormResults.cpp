@@ -54,7 +54,7 @@ void TForm1::CreateResultItems() {
     menu->insertAction(before, a);
     return a;
   };
-  QAction* save = item(file, "miSaveRes", "&Save Results...", first);
+  QAction* save = item(file, "miSaveRes", "Save &Results", first);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(save, &QAction::triggered, this, [this] { SaveAsTxt(); });
   connect(item(file, "SavePic", "Save &Picture...", first), &QAction::triggered, this,
@@ -121,7 +121,7 @@ void TForm1::CreateResultItems() {
 
   if (QMenu* view = findChild<QMenu*>("View2")) {
     const std::pair<const char*, const char*> windows[] = {
-        {"miResMaxi", "Results &Maxi"}, {"miResMini", "Results M&ini"}, {"miLogWin", "&Log Window"}};
+        {"miResMaxi", "Results &Maxi"}, {"miResMini", "&Results (Mini)"}, {"miLogWin", "&Logging Window"}};
     for (const auto& [name, caption] : windows) {
       QAction* a = view->addAction(QString::fromUtf8(caption));
       a->setObjectName(name);

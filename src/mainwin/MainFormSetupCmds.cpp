@@ -30,6 +30,7 @@ void TForm1::CreateSetupMenuItems(QMenu* Ruvex) {
   connect(sampl, &QAction::triggered, this, [this] { miSamplSetupClick(); });
   connect(item(nullptr, "miTxTiming", "TX T&iming..."), &QAction::triggered, this,
           [this] { miTxTimingClick(); });
+  Ruvex->addSeparator()->setObjectName("N11");
   connect(item(nullptr, "miMeasSetup", "Measurement Setup..."), &QAction::triggered, this,
           [this] { miMeasSetupClick(); });
   QMenu* bilin = Ruvex->addMenu("Transform");

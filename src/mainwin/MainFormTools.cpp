@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolBar>
 
 #include "device/UnitSession.h"
 #include "forms/MaintenanceLink.h"
 #include "forms/WindowLinks.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
@@ -43,6 +45,32 @@ bool NotInSimulation() {
 }
 
 }  // namespace
+
+void TForm1::CreateToolsMenu(QMenu* Tools) {
+  // The rows of the menu in their order, captioned from the start-up table;
+  // "miReset" opens the submenu that the rows after it fill up to the next
+  // separator ("").
+  static const char* const rows[] = {
+      "miSendToRuvex", "miLoadFromRuvex", "",
+      "miUpdSrv", "miReinstall", "miMakeFileList",
+      "miReset", "miFactoryRst", "miUsrReset", "miMakeUsrStp", "miMakeCfg", "miCreateFact", "",
+      "miReprogMot",
+  };
+  auto caption = [](const char* name) { return QString::fromUtf8(StartCaption(name)); };
+  QMenu* into = Tools;
+  for (const char* name : rows) {
+    if (!*name) {
+      Tools->addSeparator();
+      into = Tools;
+    } else if (std::string_view(name) == "miReset") {
+      into = Tools->addMenu(caption(name));
+      into->setObjectName(name);
+      into->menuAction()->setObjectName(name);
+    } else {
+      into->addAction(caption(name))->setObjectName(name);
+    }
+  }
+}
 
 void TForm1::ConnectToolCommands() {
   auto on = [this](const char* name, auto fn) {

@@ -16,6 +16,7 @@
 #include "device/RzWin.h"
 #include "mainwin/MainForm.h"
 #include "mainwin/StandInFormTest.h"
+#include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
 #include "shared/FileTransfer.h"
 
@@ -47,24 +48,47 @@ TEST(SendReportLine, EachResultHasItsText) {
   for (const auto& r : rows) EXPECT_EQ(SendReportLine("A.CFG", r.result), r.line);
 }
 
-TEST_F(MenuCommandTest, SendToRuvexRefusesTunMemAndSendsTheOthers) {
+// The device build sends a tuner memory file like any other; the simulation
+// build refuses it and passes the others to its line, which carries nothing.
+TEST_F(MenuCommandTest, SendToRuvexTunMemPerBuild) {
   const std::string dir = home_.Root() + "src files/";
   WriteAll(dir + "Ruv.cfg", "cfg bytes\r\n");
   WriteAll(dir + "TunA.mem", std::string(300, 'm'));
-  WriteAll(dir + "Tun.mem", "never sent");
-  dlg_.QueueOpenFiles({dir + "Ruv.cfg", dir + "Tun.mem", dir + "TunA.mem"});
-  dlg_.QueueMessage(mrOk);  // the report
-  form_->miSendToRuvexClick();
-  const auto texts = dlg_.MessageTexts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(),
-            "File Transfer Report:\r\nRUV.CFG :   PASS\r\nTUN.MEM :   Upload forbidden - use "
-            "Zentiro\r\nTUNA.MEM :   PASS");
+  WriteAll(dir + "Tun.mem", std::string(3600, 't'));
   const std::string root = home_.Root() + "unit";
-  EXPECT_EQ(ReadAll(UnitSim::MapUnitPath(root, "C:\\SRV\\RUV.CFG")), "cfg bytes\r\n");
-  EXPECT_EQ(ReadAll(UnitSim::MapUnitPath(root, "C:\\SRV\\TUNA.MEM")), std::string(300, 'm'));
-  EXPECT_FALSE(fs::exists(UnitSim::MapUnitPath(root, "C:\\SRV\\TUN.MEM")));
-  EXPECT_EQ(form_->StatusText(0), "");
+  const struct {
+    BuildKind build;
+    const char* tunMemLine;
+  } rows[] = {
+      {BuildKind::Device, "TUN.MEM :   PASS"},
+      {BuildKind::Simulation, "TUN.MEM :   Upload forbidden - use Zentiro"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.tunMemLine);
+    const bool device = r.build == BuildKind::Device;
+    fs::remove_all(root + "/SRV");
+    fs::create_directories(root + "/SRV");
+    SetBuildKind(r.build);
+    dlg_.ClearCalls();
+    unit_.ClearReceived();
+    dlg_.QueueOpenFiles({dir + "Ruv.cfg", dir + "Tun.mem", dir + "TunA.mem"});
+    dlg_.QueueMessage(mrOk);  // the report
+    form_->miSendToRuvexClick();
+    const auto texts = dlg_.MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), std::string("File Transfer Report:\r\nRUV.CFG :   PASS\r\n") + r.tunMemLine +
+                                "\r\nTUNA.MEM :   PASS");
+    auto onUnit = [&](const char* path) { return ReadAll(UnitSim::MapUnitPath(root, path)); };
+    EXPECT_EQ(onUnit("C:\\SRV\\RUV.CFG"), device ? "cfg bytes\r\n" : "");
+    EXPECT_EQ(onUnit("C:\\SRV\\TUNA.MEM"), device ? std::string(300, 'm') : "");
+    EXPECT_EQ(onUnit("C:\\SRV\\TUN.MEM"), device ? std::string(3600, 't') : "");
+    if (!device) {
+      EXPECT_TRUE(unit_.Frames().empty());
+    }
+    EXPECT_EQ(form_->StatusText(0), "");
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+  SetBuildKind(BuildKind::Device);
 }
 
 TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {

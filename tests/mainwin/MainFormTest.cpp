@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/SessionAccess.h"
@@ -381,7 +382,12 @@ TEST_F(BuildDiffsTest, BothBuildsApplyTheOneTableAtStartUp) {
     for (const TStartState& s : StartStates()) {
       bool found = false;
       const bool shown = Shown(f, s.name, found);
-      if (!found) continue;  // a control this form does not carry yet
+      EXPECT_TRUE(found) << s.name << " is not on the form";
+      if (!found) continue;
+      if (s.caption) {
+        ASSERT_NE(f.Action(s.name), nullptr) << s.name;
+        EXPECT_EQ(FromQ(f.Action(s.name)->text()), s.caption) << s.name;
+      }
       const TCtl v = sim ? s.simVisible : s.devVisible;
       const TCtl e = sim ? s.simEnabled : s.devEnabled;
       if (v != TCtl::Keep) {
@@ -421,6 +427,27 @@ TEST_F(BuildDiffsTest, NoOpHandlersOnlyInTheDeviceBuild) {
   RzWinObj().LoadDefaults();
   TunerState().Reset();
   TForm1 f(CurrentSession());
+  // Every control of a listed handler is on the form and, in the device
+  // build, asks nothing, opens no tuner window and leaves the tuner state.
+  auto tunerState = [] {
+    const TTunerState& t = TunerState();
+    return std::tuple(t.StubPos, t.TargetPos, t.AtActive, t.AtToler, t.AtSkip, t.AtDelay,
+                      t.AtSmooth, t.AtWaitRF, t.AtTarget, t.AtHyst);
+  };
+  const auto state = tunerState();
+  for (const TNoOpHandler& h : DeviceNoOpHandlers()) {
+    for (const char* name : h.controls) {
+      SCOPED_TRACE(std::string(h.handler) + " " + name);
+      QAction* a = f.Action(name);
+      ASSERT_NE(a, nullptr);
+      a->setEnabled(true);
+      a->trigger();
+      EXPECT_TRUE(dlg_.Calls().empty());
+    }
+  }
+  EXPECT_TRUE(tunerState() == state);
+  for (TFormId id : {TFormId::Tpic, TFormId::Scenario, TFormId::RvMdl})
+    EXPECT_EQ(Forms().Get(id), nullptr);
   const uint8_t before = TunerState().AtActive;
   f.Action("miAtActive")->trigger();
   f.Action("miAutoT")->trigger();

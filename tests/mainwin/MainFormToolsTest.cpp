@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "forms/MaintenanceLink.h"
 #include "mainwin/MainForm.h"
 #include "platform/BuildKind.h"
+#include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
 
 namespace {
@@ -104,6 +107,51 @@ TEST_F(MainFormToolsTest, DeviceBuildRunsTheMaintenanceCommands) {
   EXPECT_FALSE(f.isVisible());
   ASSERT_FALSE(dlg_.MessageTexts().empty());
   EXPECT_EQ(dlg_.MessageTexts().back().rfind("Terminating ", 0), 0u);
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
+// The maintenance rows sit in the Tools menu in both builds (the resets in
+// its Reset submenu), none in the Communication menu; each build shows those
+// its start-up table gives it.
+TEST_F(MainFormToolsTest, ToolsMenuCarriesTheMaintenanceRows) {
+  const struct {
+    const char* name;
+    const char* menu;
+    bool simShown, devShown;
+  } rows[] = {
+      {"miSendToRuvex", "miTools", true, true},  {"miLoadFromRuvex", "miTools", true, true},
+      {"miUpdSrv", "miTools", true, true},       {"miReinstall", "miTools", false, true},
+      {"miMakeFileList", "miTools", true, false}, {"miReset", "miTools", true, true},
+      {"miFactoryRst", "miReset", true, true},   {"miUsrReset", "miReset", true, true},
+      {"miMakeUsrStp", "miReset", true, true},   {"miMakeCfg", "miReset", true, true},
+      {"miCreateFact", "miReset", true, false},  {"miReprogMot", "miTools", false, false},
+  };
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    TForm1 f(CurrentSession());
+    const bool sim = b == BuildKind::Simulation;
+    QMenu* tools = f.findChild<QMenu*>("miTools");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(FromQ(tools->title()), "T&ools");
+    EXPECT_TRUE(f.menuBar()->actions().contains(tools->menuAction()));
+    QMenu* commun = f.findChild<QMenu*>("miCommun");
+    ASSERT_NE(commun, nullptr);
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (sim ? " sim" : " dev"));
+      QAction* a = f.Action(r.name);
+      ASSERT_NE(a, nullptr);
+      QMenu* menu = f.findChild<QMenu*>(r.menu);
+      ASSERT_NE(menu, nullptr);
+      EXPECT_TRUE(menu->actions().contains(a));
+      EXPECT_FALSE(commun->actions().contains(a));
+      EXPECT_EQ(a->isVisible(), sim ? r.simShown : r.devShown);
+    }
+    // The menu is a main menu: a running measurement disables it.
+    f.EnableMainMenus(false);
+    EXPECT_FALSE(tools->menuAction()->isEnabled());
+    f.EnableMainMenus(true);
+    EXPECT_TRUE(tools->menuAction()->isEnabled());
+  }
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
