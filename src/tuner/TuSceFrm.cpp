@@ -208,7 +208,7 @@ void TScenario::CreateControls() {
   connect(Popup, &QMenu::aboutToShow, this, [this] { PopupShow(); });
   connect(Pages, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { Popup->popup(Pages->mapToGlobal(p)); });
-  resize(360, 320);
+  resize(440, 320);
 }
 
 void TScenario::PopupShow() {
@@ -724,7 +724,19 @@ void TScenario::sbSaveClick() {
 void TScenario::showEvent(QShowEvent* e) {
   if (ITunerPicture* p = FormAs<ITunerPicture>(TFormId::Tpic)) p->SetScenarioButton(true);
   if (!placed_ && !testAttribute(Qt::WA_Moved)) {
-    PlaceCentredOver(this, Forms().Get(TFormId::Form1));
+    // Beside the tuner picture when it is shown, so that both stay in view.
+    const QWidget* pic = Forms().Get(TFormId::Tpic);
+    if (pic && pic->isVisible()) {
+      const QRect p = pic->frameGeometry(), scr = ScreenArea(pic);
+      const QSize f = FrameSize(this);
+      // To its right, else to its left, else below it.
+      QPoint at(p.right() + 1, p.top());
+      if (at.x() + f.width() > scr.right() + 1) at = {p.left() - f.width(), p.top()};
+      if (at.x() < scr.left()) at = {p.left(), p.bottom() + 1};
+      move(KeptOnScreen(at, f, scr));
+    } else {
+      PlaceCentredOver(this, Forms().Get(TFormId::Form1));
+    }
     placed_ = true;
   }
   QWidget::showEvent(e);

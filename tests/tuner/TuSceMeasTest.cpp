@@ -22,6 +22,7 @@
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "platform/IniFile.h"
+#include "platform/WindowPlacement.h"
 #include "platform/ScriptedDialogs.h"
 #include "shared/Format.h"
 #include "tuner/RvMdlFrm.h"
@@ -356,8 +357,11 @@ TEST_F(MeasFx, ThePlayingRowIsRedAndTheTunerPictureWaits) {
   QWidget* panel = pic->findChild<QWidget*>("pTun");
   ASSERT_TRUE(tools && panel);
   Load({{{1, 1, 1}, 500, ""}, {{2, 2, 2}, 500, ""}});
-  sce->resize(400, 300);
+  pic->show();
+  pic->move(ScreenArea(pic.get()).topLeft());
   sce->show();
+  // It opens beside the picture, not over it.
+  EXPECT_FALSE(sce->frameGeometry().intersects(pic->frameGeometry()));
   ScriptStart();
   Play();
   EXPECT_FALSE(tools->isEnabled());
