@@ -6,17 +6,19 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "common/SessionAccess.h"
 #include "device/MeasRecord.h"
+#include "device/RzWin.h"
+#include "device/UnitLink.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "tuner/RvMdlFrm.h"
+#include "tuner/SceMeasRun.h"
 #include "tuner/TuSceFrm.h"
 #include "tuner/Tpic.h"
 
@@ -55,19 +57,22 @@ void BM_ScenarioStep(benchmark::State& state) {
   TSceFile f;
   f.Pages.push_back({"P", {{{1, 2, 3}, 0, ""}, {{4, 5, 6}, 0, ""}}});
   sce.SetScenario(f);
-  TMerObjekt mob{};
-  char line[256];
-  std::string out;
-  int row = 0;
+  TRzWin& rz = session.Rz;
+  // The measured run's rows as the window writes them, kept in memory.
+  auto run = std::make_unique<TSceMeasRun>(rz, 1, '.');
+  int row = 0, lines = 0;
   for (auto _ : state) {
     sce.MoveToRow(row);
     row ^= 1;
-    mdl.GetMobBytes(1, mob);
-    const auto& p = session.Tuner.StubPos;
-    std::snprintf(line, sizeof line, "%d\t%d\t%d\t%d\t%1.5e\t%1.5f\r\n", row, p[0], p[1], p[2],
-                  1.0, 0.5);
-    out = line;
-    benchmark::DoNotOptimize(out.data());
+    const bool ok = session.Link().ReadMeasRecordFlag(rz.ContMeaTout) && rz.DekodMerData();
+    benchmark::DoNotOptimize(ok);
+    run->AddMeasurement(46000.5);
+    if (++lines == 100000) {
+      state.PauseTiming();
+      run = std::make_unique<TSceMeasRun>(rz, 1, '.');
+      lines = 0;
+      state.ResumeTiming();
+    }
   }
 }
 BENCHMARK(BM_ScenarioStep)->Unit(benchmark::kMicrosecond);
