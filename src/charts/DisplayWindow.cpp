@@ -155,6 +155,7 @@ class TDisplayMaker : public IDisplayMaker {
   QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) override {
     return CreateDisplayWindow(Main, Session->Rz, Ini, Section);
   }
+  void CloseAll(IMainWindow& Main) override { TDisplayWindows::CloseAll(Main); }
   TUnitSession* Session = nullptr;
 };
 

@@ -126,6 +126,9 @@ class ITunerPicture {
   virtual void EnableControls(bool Value) { (void)Value; }
   // "All stubs home": the stubs sent home and their positions read back.
   virtual void AllStubsHome() = 0;
+  // Reads the tuner status and shows the stubs where they are; false (only
+  // the motor state shown) when the reading fails.
+  virtual bool ReadShow() = 0;
 };
 
 // The rho chart (TRhoChart, simulation build). It also hears UnitEvents:
@@ -194,6 +197,9 @@ class IDisplayMaker {
   // it takes default settings; the window is registered. Returns the window
   // (or nullptr).
   virtual QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) = 0;
+  // Closes and frees every display window of Main now and creates the
+  // default trace looks again (before a setup is loaded).
+  virtual void CloseAll(IMainWindow& Main) = 0;
 };
 
 // Publishes the current measurement over DDE (registered with

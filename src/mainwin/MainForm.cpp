@@ -205,6 +205,7 @@ void TForm1::CreateControls() {
   connect(button(tb2, "sbTest", "Test", true), &QAction::triggered, this, [this] { sbTestClick(); });
 
   CreateResultItems();
+  CreateSetupFileItems();
 
   QStatusBar* sb = statusBar();
   sb->setObjectName("SBar1");

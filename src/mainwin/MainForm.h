@@ -219,6 +219,29 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   // The window arrangement (MainFormCascade.cpp).
   void Cascade1Click();
 
+  // ---- named setup files (MainFormSetupFiles.cpp) ----
+  // The File-menu items SaveStp1 (F2) and LoadStp1 (F3) and their tool
+  // buttons sbSaveStp and sbLoadStp.
+  void CreateSetupFileItems();
+  // The save dialog, the read-only question and the comment; then
+  // SaveSetupFile.
+  void SaveStp1Click();
+  // The open dialog, LoadSetupFile and the setup's comment.
+  void LoadStp1Click();
+  // The whole setup into the automatic setup file and into the file
+  // FileName (replaced whole, or not at all), with the comment Info; false
+  // (reported) when FileName could not be written. Sends nothing to the unit.
+  bool SaveSetupFile(const std::string& FileName, const std::string& Info);
+  // Loads the setup of the file: the display windows anew, the main form's
+  // section, the unit's setup (ApplyUnitSetups), the windows' sections, the
+  // units' stored states back. Info := the setup's comment. False (reported,
+  // nothing changed) when the file cannot be read or is no setup file.
+  bool LoadSetupFile(const std::string& FileName, std::string& Info);
+  // The unit's setup from Ini with the units stopped and hushed (the
+  // simulation build; the device build keeps the unit's own), written into
+  // the automatic setup file and sent.
+  void ApplyUnitSetups(IniFile& Ini, std::string& Info);
+
   // ---- setup dialogs and the bilinear transform (MainFormSetupCmds.cpp) ----
   // The items of the device menu for them.
   void CreateSetupMenuItems(QMenu* Ruvex);

@@ -14,6 +14,7 @@
 #include "device/UnitSession.h"
 #include "device/UnitTables.h"
 #include "forms/WindowLinks.h"
+#include "platform/AsciiText.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "platform/WindowPlacement.h"
@@ -24,14 +25,13 @@
 namespace {
 
 constexpr const char* kMainSection = "RuvexForm";
-constexpr const char* kDeviceSectionPrefix = "RzTuStp";
 
-// A device section of one of the units in the device table: the name after
-// its first seven characters reads as a whole number 1 .. units.
+// A device section of one of the units in the device table, by its exact
+// name: the display windows' "DForm_11" and the like are not.
 bool IsUnitDeviceSection(const std::string& name, int units) {
-  if (name.size() <= 7) return false;
-  int32_t n = 0;
-  return TryStrToInt(name.substr(7), n) && n >= 1 && n <= units;
+  for (int n = 1; n <= units && n <= kMaxUnits; ++n)
+    if (SameTextAscii(name, RzStpSection(n))) return true;
+  return false;
 }
 
 // Runs one part's writer; an error of one part does not keep the others

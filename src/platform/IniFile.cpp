@@ -485,9 +485,9 @@ void IniFile::Clear() {
   erasedSections_ = 0;
 }
 
-bool IniFile::UpdateFile() {
+bool IniFile::UpdateFile(std::string* why) {
   if (!modified_) return true;
-  if (!WriteFileAtomically(path_, ToText())) return false;
+  if (!WriteFileAtomically(path_, ToText(), why)) return false;
   modified_ = false;
   return true;
 }

@@ -60,8 +60,9 @@ class IniFile {
   void Clear();  // every section
 
   // Writes the file when something changed since the last write. Returns
-  // false when it could not be written (the changes stay pending).
-  bool UpdateFile();
+  // false when it could not be written (the changes stay pending); why, when
+  // given, receives the reason.
+  bool UpdateFile(std::string* why = nullptr);
   bool Modified() const { return modified_; }
 
  private:

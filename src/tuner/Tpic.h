@@ -34,7 +34,7 @@ class TTpic : public QWidget, public ITunerPicture, public ISetupWindow {
   void ShowMotPositAll();
   void ZastavTimery();
   // Reads the tuner status; false (only the motor state shown) on failure.
-  bool ReadShow();
+  bool ReadShow() override;
   void GetStubDrawParams();
   // One jog step of motor Mo (1..3).
   void UrobKrok(int Mo);

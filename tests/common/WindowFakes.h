@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "forms/Forms.h"
@@ -27,6 +29,11 @@ class ScopedDisplayMaker : public IDisplayMaker {
 
   QWidget* CreateDisplay(IMainWindow& Main, IniFile* Ini, const std::string& Section) override {
     return make_(Main, Ini, Section);
+  }
+  // Frees the display windows at once, as the real maker does.
+  void CloseAll(IMainWindow& Main) override {
+    for (QMdiSubWindow* sub : Main.MdiArea()->subWindowList())
+      if (dynamic_cast<IDisplayWindow*>(sub->widget())) delete sub;
   }
 
  private:

@@ -66,6 +66,7 @@ class FakeDdePublisher : public IDdePublisher {
 class FakeDisplayMaker : public IDisplayMaker {
  public:
   QWidget* CreateDisplay(IMainWindow&, IniFile*, const std::string&) override { return nullptr; }
+  void CloseAll(IMainWindow&) override {}
 };
 
 TEST(Forms, LinksAreFoundByTheirInterfaceAndPutBack) {

@@ -514,6 +514,7 @@ class FakeTunerPicture : public QWidget, public ITunerPicture {
   void RefreshPicture() override { ++pictures; }
   void SetAutotuneButton(bool Down) override { buttons.push_back(Down); }
   void AllStubsHome() override {}
+  bool ReadShow() override { return true; }
   int stubs = 0, pictures = 0;
   std::vector<bool> buttons;
 };
