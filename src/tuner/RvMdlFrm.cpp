@@ -46,8 +46,6 @@ namespace {
 constexpr const char* kSection = "Model";
 constexpr int kHelpContext = 158;
 
-TRvMdl* g_instance = nullptr;
-
 std::string Text(const QLineEdit* e) { return FromQ(e->text()); }
 void SetText(QLineEdit* e, const std::string& s) { e->setText(ToQ(s)); }
 
@@ -84,7 +82,7 @@ QComboBox* StepBox(const std::vector<const char*>& items, QWidget* parent) {
 
 }  // namespace
 
-TRvMdl* RvMdl() { return g_instance; }
+TRvMdl* RvMdl() { return Forms().As<TRvMdl>(TFormId::RvMdl); }
 
 // ---- construction -------------------------------------------------------------------
 
@@ -100,7 +98,9 @@ TRvMdl::TRvMdl(TUnitSession& Session, QWidget* parent)
     IMainWindow* m = MainWindow();
     return m && m->AutoSetup() ? m->AutoSetup()->ToText() : std::string{};
   };
-  g_instance = this;
+  // In its slot from the start: what its creation sets off (the rho chart's
+  // watermark, the tuner setup window) already finds it.
+  Forms().Set(TFormId::RvMdl, this);
   CreateControls();
   ConnectModel();
   FormCreate();
@@ -117,7 +117,7 @@ void TRvMdl::showEvent(QShowEvent* event) {
 
 TRvMdl::~TRvMdl() {
   DisconnectModel();
-  if (g_instance == this) g_instance = nullptr;
+  if (Forms().Get(TFormId::RvMdl) == this) Forms().Set(TFormId::RvMdl, nullptr);
 }
 
 void TRvMdl::CreateControls() {

@@ -175,7 +175,7 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
   void StpKeys(Keys& k, bool& Shown, int& Top, int& Left);
 };
 
-// The model window while it exists (nullptr otherwise).
+// The model window in its slot of the form registry (nullptr when there is none).
 TRvMdl* RvMdl();
 
 // Writes the tuner description keys (setup spelling, every field of the

@@ -55,8 +55,6 @@ constexpr int kFormWidth = 275;
 constexpr int kTextIndent = 5;
 constexpr int kTabStop = 7;
 
-TRzTuStpFrm* g_instance = nullptr;
-
 // The tuner state's autotune defaults.
 const TTunerState kDefaults{};
 
@@ -183,7 +181,7 @@ class TTunerSketch : public QWidget {
 
 }  // namespace
 
-TRzTuStpFrm* RzTuStpFrm() { return g_instance; }
+TRzTuStpFrm* RzTuStpFrm() { return Forms().As<TRzTuStpFrm>(TFormId::RzTuStpFrm); }
 
 std::string WaveguideText(bool Coax, int32_t WgA_um, int32_t WgB_um) {
   const std::string a = RealToStr3(WgA_um / 1000.0), b = RealToStr3(WgB_um / 1000.0);
@@ -202,13 +200,14 @@ TRzTuStpFrm::TRzTuStpFrm(TUnitSession& Session, QWidget* parent)
   setObjectName("RzTuStpFrm");
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowTitle(kCaption);
-  g_instance = this;
+  // In its slot from the start, so that what its creation sets off finds it.
+  Forms().Set(TFormId::RzTuStpFrm, this);
   CreateControls();
   FormCreate();
 }
 
 TRzTuStpFrm::~TRzTuStpFrm() {
-  if (g_instance == this) g_instance = nullptr;
+  if (Forms().Get(TFormId::RzTuStpFrm) == this) Forms().Set(TFormId::RzTuStpFrm, nullptr);
 }
 
 void TRzTuStpFrm::CreateControls() {

@@ -124,7 +124,8 @@ class TRzTuStpFrm : public QWidget, public ITunerSetupWindow, public ISetupWindo
   std::string UserFolder() const;
 };
 
-// The tuner setup window while it exists (nullptr otherwise).
+// The tuner setup window in its slot of the form registry (nullptr when there
+// is none).
 TRzTuStpFrm* RzTuStpFrm();
 
 // Texts of the grids.

@@ -63,6 +63,28 @@ TEST(RoChart, ExportWritesTheAreaOrNothingWhenAllNamesAreTaken) {
   ResetTunerGlobals();
 }
 
+// The model window is in its registry slot while it is being made: the
+// watermark it asks the shown rho chart for on the way already draws the area
+// from its model.
+TEST(RoChart, ModelWindowMadeLaterGivesTheAreaAtOnce) {
+  ResetTunerGlobals();
+  TempHome home;
+  ScopedDialogs dlg;
+  TRhoChart chart(CurrentSession());
+  Forms().Set(TFormId::RhoChart, &chart);
+  chart.show();
+  chart.SetAreaKind(1);
+  EXPECT_EQ(chart.ExportArea(false, home.Root()), "");  // no model, no area
+  {
+    TRvMdl mdl(CurrentSession());
+    EXPECT_EQ(RvMdl(), &mdl);
+    EXPECT_EQ(chart.ExportArea(false, home.Root()), home.Root() + "Area_000.txt");
+  }
+  EXPECT_EQ(RvMdl(), nullptr);
+  Forms().Set(TFormId::RhoChart, nullptr);
+  ResetTunerGlobals();
+}
+
 TEST(RoChart, PickedAndTypedPointsFeedTheChartDut) {
   ResetTunerGlobals();
   ScopedDialogs dlg;
