@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -38,17 +39,16 @@ bool ParseHeader(std::string_view line, std::string& name) {
   return true;
 }
 
-// "key=value": the key before the first "=", both trimmed. Comments (";")
-// and lines without a key are not entries.
-bool ParseKeyValue(std::string_view line, std::string& key, std::string& value) {
+// "key=value": the key before the first "=", both trimmed, as parts of the
+// line. Comments (";") and lines without a key are not entries.
+bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
   std::string_view t = TrimView(line);
   if (t.empty() || t.front() == ';') return false;
   size_t eq = t.find('=');
   if (eq == std::string_view::npos) return false;
-  std::string_view k = TrimView(t.substr(0, eq));
-  if (k.empty()) return false;
-  key = std::string(k);
-  value = std::string(TrimView(t.substr(eq + 1)));
+  key = TrimView(t.substr(0, eq));
+  if (key.empty()) return false;
+  value = TrimView(t.substr(eq + 1));
   return true;
 }
 
@@ -151,6 +151,53 @@ bool ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
 
 }  // namespace
 
+namespace {
+// Sections shorter than this are searched line by line; longer ones get an
+// index of their keys.
+constexpr size_t kIndexKeysFrom = 16;
+// Erased sections and keys stay in place (so positions hold) until they
+// outnumber the live ones.
+constexpr size_t kCompactFrom = 64;
+// The bytes of lines no longer used stay in the store until they are at
+// least this many and more than half of it.
+constexpr size_t kCompactStoreFrom = size_t{1} << 20;
+
+// A slot of a key index: the key's folded hash in the high half, its
+// position + 1 in the low half; 0 is a free slot, kDeadSlot an erased key.
+constexpr uint64_t kDeadSlot = 0xFFFFFFFFu;
+
+uint32_t FoldedHash(std::string_view s) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(LowerAscii(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint64_t SlotOf(uint32_t hash, size_t pos) { return (uint64_t{hash} << 32) | (pos + 1); }
+bool LiveSlot(uint64_t slot) { return slot != 0 && slot != kDeadSlot; }
+
+// The live slots of a key index in a table anew with room for at least `keys` keys, at most
+// half full.
+void Rehash(std::vector<uint64_t>& table, size_t keys) {
+  size_t size = 16;
+  while (size < keys * 2 + 2) size *= 2;
+  std::vector<uint64_t> fresh(size, 0);
+  const size_t mask = size - 1;
+  for (uint64_t slot : table) {
+    if (!LiveSlot(slot)) continue;
+    size_t i = (slot >> 32) & mask;
+    while (fresh[i] != 0) i = (i + 1) & mask;
+    fresh[i] = slot;
+  }
+  table = std::move(fresh);
+}
+
+bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
+
+}  // namespace
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
 IniFile::~IniFile() {
@@ -160,82 +207,130 @@ IniFile::~IniFile() {
 bool IniFile::Reload() {
   std::string text;
   bool exists = false;
-  bool ok = ReadWholeFile(path_, text, exists);
-  LoadFromText(ok ? std::string_view(text) : std::string_view());
+  const bool ok = ReadWholeFile(path_, text, exists);
+  if (!ok) text.clear();
+  store_ = std::move(text);
+  Parse();
   return ok;
 }
 
 void IniFile::LoadFromText(std::string_view text) {
+  std::string copy(text);
+  store_.swap(copy);
+  Parse();
+}
+
+IniFile::Entry IniFile::MakeEntry(size_t at, size_t len) const {
+  Entry e;
+  e.at = at;
+  e.len = len;
+  const std::string_view line = std::string_view(store_).substr(at, len);
+  if (len > UINT32_MAX) return e;  // kept verbatim
+  std::string_view k, v;
+  if (!SplitKeyValue(line, k, v)) return e;
+  e.keyAt = static_cast<uint32_t>(k.data() - line.data());
+  e.keyLen = static_cast<uint32_t>(k.size());
+  e.valueAt = static_cast<uint32_t>(v.data() - line.data());
+  e.valueLen = static_cast<uint32_t>(v.size());
+  return e;
+}
+
+void IniFile::Parse() {
   preamble_.clear();
   sections_.clear();
   index_.clear();
   erasedSections_ = 0;
+  unused_ = 0;
   modified_ = false;
+  const std::string_view text(store_);
   size_t pos = 0;
+  std::string name;
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t nl = text.find('\n', pos);
+    const size_t end = nl == std::string_view::npos ? text.size() : nl;
+    size_t len = end - pos;
+    if (len > 0 && text[pos + len - 1] == '\r') --len;
+    const std::string_view line = text.substr(pos, len);
+    const Line at{pos, len};
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
 
-    std::string name;
     if (ParseHeader(line, name)) {
-      AppendSection(std::move(name), std::string(line));
+      AppendSection(std::move(name), at);
       continue;
     }
     if (sections_.empty()) {
-      preamble_.emplace_back(line);
+      preamble_.push_back(at);
       continue;
     }
-    Entry e;
-    e.raw = std::string(line);
-    ParseKeyValue(line, e.key, e.value);
-    sections_.back().entries.push_back(std::move(e));
+    sections_.back().entries.push_back(MakeEntry(at.at, at.len));
   }
 }
 
 std::string IniFile::ToText() const {
   size_t size = 0;
-  for (const auto& l : preamble_) size += l.size() + 2;
+  for (const auto& l : preamble_) size += l.len + 2;
   for (const auto& s : sections_) {
     if (s.erased) continue;
-    size += s.header.size() + 2;
-    for (const auto& e : s.entries) size += e.raw.size() + 2;
+    size += s.header.len + 2;
+    for (const auto& e : s.entries) size += e.len + 2;
   }
   std::string out;
   out.reserve(size);
   for (const auto& l : preamble_) {
-    out += l;
+    out += Text(l);
     out += "\r\n";
   }
   for (const auto& s : sections_) {
     if (s.erased) continue;
-    out += s.header;
+    out += Text(s.header);
     out += "\r\n";
     for (const auto& e : s.entries) {
       if (e.erased) continue;
-      out += e.raw;
+      out += Text(e);
       out += "\r\n";
     }
   }
   return out;
 }
 
-namespace {
-// Sections shorter than this are searched line by line; longer ones get an
-// index of their keys.
-constexpr size_t kIndexKeysFrom = 16;
-// Erased sections and keys stay in place (so positions hold) until they
-// outnumber the live ones.
-constexpr size_t kCompactFrom = 64;
-}  // namespace
+IniFile::Line IniFile::AddLine(std::string_view text) {
+  const Line l{store_.size(), text.size()};
+  store_.append(text);
+  return l;
+}
 
-void IniFile::AppendSection(std::string name, std::string header) {
+void IniFile::Forget(size_t bytes) {
+  unused_ += bytes;
+  if (unused_ >= kCompactStoreFrom && unused_ * 2 > store_.size()) CompactStore();
+}
+
+void IniFile::CompactStore() {
+  std::string out;
+  out.reserve(store_.size() - std::min(unused_, store_.size()));
+  auto move = [&](size_t& at, size_t len) {
+    const size_t from = at;
+    at = out.size();
+    out.append(store_, from, len);
+  };
+  for (auto& l : preamble_) move(l.at, l.len);
+  for (auto& s : sections_) {
+    if (s.erased) {
+      s.header = Line{};
+      continue;
+    }
+    move(s.header.at, s.header.len);
+    for (auto& e : s.entries)
+      if (!e.erased) move(e.at, e.len);
+  }
+  store_.swap(out);
+  unused_ = 0;
+}
+
+void IniFile::AppendSection(std::string name, Line header) {
   std::vector<size_t>& same = index_[FoldAscii(name)];
   Section s;
   s.name = std::move(name);
-  s.header = std::move(header);
+  s.header = header;
   s.firstOfName = same.empty();
   same.push_back(sections_.size());
   sections_.push_back(std::move(s));
@@ -268,13 +363,64 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
   return it == index_.end() ? nullptr : &sections_[it->second.front()];
 }
 
-void IniFile::IndexKeys(const Section& s) {
-  s.keys.clear();
+size_t IniFile::IndexKey(const Section& s, size_t pos) const {
+  KeyIndex& ix = s.keys;
+  if ((ix.used + ix.dead + 1) * 2 > ix.table.size()) {
+    Rehash(ix.table, ix.used + 1);
+    ix.dead = 0;
+  }
+  const std::string_view key = Key(s.entries[pos]);
+  const uint32_t h = FoldedHash(key);
+  const size_t mask = ix.table.size() - 1;
+  size_t free = npos;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = ix.table[i];
+    if (slot == 0) {
+      if (free == npos) {
+        free = i;
+      } else {
+        --ix.dead;  // an erased key's slot is taken again
+      }
+      ix.table[free] = SlotOf(h, pos);
+      ++ix.used;
+      return npos;
+    }
+    if (slot == kDeadSlot) {
+      if (free == npos) free = i;
+      continue;
+    }
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) return at;
+  }
+}
+
+void IniFile::UnindexKey(const Section& s, std::string_view key) const {
+  KeyIndex& ix = s.keys;
+  if (ix.table.empty()) return;
+  const uint32_t h = FoldedHash(key);
+  const size_t mask = ix.table.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = ix.table[i];
+    if (slot == 0) return;
+    if (slot == kDeadSlot) continue;
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) {
+      ix.table[i] = kDeadSlot;
+      --ix.used;
+      ++ix.dead;
+      return;
+    }
+  }
+}
+
+void IniFile::IndexKeys(const Section& s) const {
+  s.keys = KeyIndex{};
+  Rehash(s.keys.table, s.entries.size() - s.erasedEntries);
   s.duplicateKeys = false;
   for (size_t i = 0; i < s.entries.size(); ++i) {
     const Entry& e = s.entries[i];
-    if (e.erased || e.key.empty()) continue;
-    if (!s.keys.emplace(FoldAscii(e.key), i).second) s.duplicateKeys = true;
+    if (e.erased || e.keyLen == 0) continue;
+    if (IndexKey(s, i) != npos) s.duplicateKeys = true;
   }
   s.keysIndexed = true;
 }
@@ -283,24 +429,33 @@ void IniFile::CompactEntries(Section& s) {
   std::vector<Entry> live;
   live.reserve(s.entries.size() - s.erasedEntries);
   for (auto& e : s.entries)
-    if (!e.erased) live.push_back(std::move(e));
+    if (!e.erased) live.push_back(e);
   s.entries = std::move(live);
   s.erasedEntries = 0;
   if (s.keysIndexed) IndexKeys(s);
 }
 
-size_t IniFile::FindEntry(const Section& s, std::string_view key) {
+size_t IniFile::FindEntry(const Section& s, std::string_view key) const {
   key = TrimView(key);
   if (!s.keysIndexed && s.entries.size() < kIndexKeysFrom) {
     for (size_t i = 0; i < s.entries.size(); ++i) {
       const Entry& e = s.entries[i];
-      if (!e.erased && !e.key.empty() && SameTextAscii(e.key, key)) return i;
+      if (!e.erased && e.keyLen != 0 && SameTextAscii(Key(e), key)) return i;
     }
     return npos;
   }
   if (!s.keysIndexed) IndexKeys(s);
-  auto it = s.keys.find(FoldAscii(key));
-  return it == s.keys.end() ? npos : it->second;
+  const KeyIndex& ix = s.keys;
+  if (ix.table.empty()) return npos;
+  const uint32_t h = FoldedHash(key);
+  const size_t mask = ix.table.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = ix.table[i];
+    if (slot == 0) return npos;
+    if (slot == kDeadSlot) continue;
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) return at;
+  }
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -308,7 +463,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
   const Section* s = FindSection(section);
   const size_t e = s ? FindEntry(*s, key) : npos;
   if (e == npos) return std::string(def);
-  return std::string(Unquote(s->entries[e].value));
+  return std::string(Unquote(Value(s->entries[e])));
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
@@ -316,7 +471,7 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
   const size_t e = s ? FindEntry(*s, key) : npos;
   if (e == npos) return def;
   int32_t v = 0;
-  return ParseInt32(Unquote(s->entries[e].value), v) ? v : def;
+  return ParseInt32(Unquote(Value(s->entries[e])), v) ? v : def;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -328,60 +483,64 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
   const size_t e = s ? FindEntry(*s, key) : npos;
   if (e == npos) return def;
   double v = 0;
-  return ParseDouble(Unquote(s->entries[e].value), v) ? v : def;
+  return ParseDouble(Unquote(Value(s->entries[e])), v) ? v : def;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::string k = OneLine(TrimView(key));
-  std::string v = OneLine(TrimView(value));
+  const std::string k = OneLine(TrimView(key));
+  const std::string v = OneLine(TrimView(value));
   if (k.empty()) return;
   Section* s = FindSection(section);
   if (!s) {
     // A new section goes to the end, after a blank line.
     Section* ls = LastLiveSection();
-    const std::string* last = nullptr;
     if (ls) {
-      last = &ls->header;
+      std::string_view last = Text(ls->header);
       for (size_t i = ls->entries.size(); i > 0; --i) {
         if (!ls->entries[i - 1].erased) {
-          last = &ls->entries[i - 1].raw;
+          last = Text(ls->entries[i - 1]);
           break;
         }
       }
-    } else if (!preamble_.empty()) {
-      last = &preamble_.back();
-    }
-    if (last && !TrimView(*last).empty()) {
-      if (ls)
-        ls->entries.push_back(Entry{});
-      else
-        preamble_.emplace_back();
+      if (!IsBlankLine(last)) ls->entries.push_back(Entry{});
+    } else if (!preamble_.empty() && !IsBlankLine(Text(preamble_.back()))) {
+      preamble_.emplace_back();
     }
     std::string name = OneLine(TrimView(section));
-    std::string header = "[" + name + "]";
-    AppendSection(std::move(name), std::move(header));
+    const Line header = AddLine("[" + name + "]");
+    AppendSection(std::move(name), header);
     s = &sections_.back();
   }
+  // The line "key=value" at the end of the store, its parts in place.
+  auto put = [&](Entry& e, const std::string& fileKey) {
+    const Line l = AddLine(fileKey + "=" + v);
+    e.at = l.at;
+    e.len = l.len;
+    e.keyAt = 0;
+    e.keyLen = static_cast<uint32_t>(fileKey.size());
+    e.valueAt = static_cast<uint32_t>(fileKey.size() + 1);
+    e.valueLen = static_cast<uint32_t>(v.size());
+  };
   const size_t found = FindEntry(*s, k);
   if (found != npos) {
     Entry& e = s->entries[found];
-    if (e.value == v) return;
-    e.value = v;
-    e.raw = e.key + "=" + v;
+    if (Value(e) == v) return;
+    // Written anew under the key as the file spells it.
+    const size_t oldLen = e.len;
+    put(e, std::string(Key(e)));
     modified_ = true;
+    Forget(oldLen);
     return;
   }
   // A new key goes after the section's last line that is not blank. Only
   // blank or erased lines follow it, none of them indexed, so the index of
   // the keys stays as it is.
   size_t at = s->entries.size();
-  while (at > 0 && (s->entries[at - 1].erased || TrimView(s->entries[at - 1].raw).empty())) --at;
+  while (at > 0 && (s->entries[at - 1].erased || IsBlankLine(Text(s->entries[at - 1])))) --at;
   Entry e;
-  e.key = k;
-  e.value = v;
-  e.raw = k + "=" + v;
-  s->entries.insert(s->entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
-  if (s->keysIndexed) s->keys.emplace(FoldAscii(k), at);
+  put(e, k);
+  s->entries.insert(s->entries.begin() + static_cast<std::ptrdiff_t>(at), e);
+  if (s->keysIndexed) IndexKey(*s, at);
   modified_ = true;
 }
 
@@ -428,11 +587,15 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
   std::vector<std::pair<std::string, std::string>> r;
   const Section* s = FindSection(section);
   if (!s) return r;
-  // Of keys given more than once the first counts, as in a look-up.
+  // Of keys given more than once the first counts, as in a look-up. An
+  // index that met no key twice needs no such check.
+  if (!s->keysIndexed && s->entries.size() >= kIndexKeysFrom) IndexKeys(*s);
+  const bool unique = s->keysIndexed && !s->duplicateKeys;
   for (size_t i = 0; i < s->entries.size(); ++i) {
     const Entry& e = s->entries[i];
-    if (e.erased || e.key.empty() || FindEntry(*s, e.key) != i) continue;
-    r.emplace_back(e.key, std::string(Unquote(e.value)));
+    if (e.erased || e.keyLen == 0) continue;
+    if (!unique && FindEntry(*s, Key(e)) != i) continue;
+    r.emplace_back(Key(e), Unquote(Value(e)));
   }
   return r;
 }
@@ -440,16 +603,20 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
 void IniFile::EraseSection(std::string_view section) {
   auto it = index_.find(FoldAscii(TrimView(section)));
   if (it == index_.end()) return;
+  size_t bytes = 0;
   for (size_t pos : it->second) {
     Section& s = sections_[pos];
     s.erased = true;
+    bytes += s.header.len;
+    for (const Entry& e : s.entries) bytes += e.len;
     s.entries = {};
-    s.keys = {};
+    s.keys = KeyIndex{};
   }
   erasedSections_ += it->second.size();
   index_.erase(it);
   modified_ = true;
   if (erasedSections_ >= kCompactFrom && erasedSections_ * 2 > sections_.size()) CompactSections();
+  Forget(bytes);
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -458,24 +625,27 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   key = TrimView(key);
   // Every copy goes, in every section of that name, so that no duplicate
   // shows through.
+  size_t bytes = 0;
   for (size_t pos : it->second) {
     Section& s = sections_[pos];
     const size_t first = FindEntry(s, key);
     if (first == npos) continue;
     const bool onlyOne = s.keysIndexed && !s.duplicateKeys;
+    if (s.keysIndexed) UnindexKey(s, key);
     const size_t stop = onlyOne ? first + 1 : s.entries.size();
     for (size_t i = first; i < stop; ++i) {
       Entry& e = s.entries[i];
-      if (e.erased || e.key.empty() || !SameTextAscii(e.key, key)) continue;
+      if (e.erased || e.keyLen == 0 || !SameTextAscii(Key(e), key)) continue;
+      bytes += e.len;
       e = Entry{};
       e.erased = true;
       ++s.erasedEntries;
     }
-    if (s.keysIndexed) s.keys.erase(FoldAscii(key));
     modified_ = true;
     if (s.erasedEntries >= kCompactFrom && s.erasedEntries * 2 > s.entries.size())
       CompactEntries(s);
   }
+  Forget(bytes);
 }
 
 void IniFile::Clear() {
@@ -483,6 +653,7 @@ void IniFile::Clear() {
   sections_.clear();
   index_.clear();
   erasedSections_ = 0;
+  CompactStore();
 }
 
 bool IniFile::UpdateFile(std::string* why) {

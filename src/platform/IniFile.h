@@ -66,39 +66,70 @@ class IniFile {
   bool Modified() const { return modified_; }
 
  private:
+  // A line is kept as its place in store_ (the text read, then the lines
+  // written since): no line of a file that is read costs a string of its own.
+  struct Line {
+    size_t at = 0;
+    size_t len = 0;
+  };
+  // A line of a section; a key=value line also has the places of its key and
+  // value in the line (keyLen 0: a line kept verbatim, as comments are).
   struct Entry {
-    std::string key;    // empty for a line that is not key=value (kept verbatim)
-    std::string value;
-    std::string raw;
+    size_t at = 0;
+    size_t len = 0;
+    uint32_t keyAt = 0, keyLen = 0;
+    uint32_t valueAt = 0, valueLen = 0;
     bool erased = false;
+  };
+  // Positions of a long section's entries under the folded hashes of their
+  // keys (open addressing; a slot holds the hash and the position).
+  struct KeyIndex {
+    std::vector<uint64_t> table;
+    size_t used = 0;  // live positions
+    size_t dead = 0;  // slots of erased keys
   };
   struct Section {
     std::string name;
-    std::string header;  // the "[name]" line as read (kept verbatim)
+    Line header;  // the "[name]" line as read (kept verbatim)
     std::vector<Entry> entries;
     bool erased = false;
     bool firstOfName = false;  // no earlier section has this name
     size_t erasedEntries = 0;
-    // Folded key -> position of its first entry; built on the first look-up
-    // in a long section and kept up to date from then on.
-    mutable std::unordered_map<std::string, size_t> keys;
+    // Built on the first look-up in a long section and kept up to date from
+    // then on.
+    mutable KeyIndex keys;
     mutable bool keysIndexed = false;
     mutable bool duplicateKeys = false;  // seen while indexing
   };
   static constexpr size_t npos = static_cast<size_t>(-1);
+  std::string_view Text(const Line& l) const { return std::string_view(store_).substr(l.at, l.len); }
+  std::string_view Text(const Entry& e) const { return std::string_view(store_).substr(e.at, e.len); }
+  std::string_view Key(const Entry& e) const { return Text(e).substr(e.keyAt, e.keyLen); }
+  std::string_view Value(const Entry& e) const { return Text(e).substr(e.valueAt, e.valueLen); }
+  Line AddLine(std::string_view text);
+  Entry MakeEntry(size_t at, size_t len) const;
+  void Parse();
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
   // Position of the first live entry with that key, or npos.
-  static size_t FindEntry(const Section& s, std::string_view key);
-  static void IndexKeys(const Section& s);
-  static void CompactEntries(Section& s);
-  void AppendSection(std::string name, std::string header);
+  size_t FindEntry(const Section& s, std::string_view key) const;
+  void IndexKeys(const Section& s) const;
+  // The position of the live entry at `pos` goes into the index, unless a
+  // key of that name is there: then that key's position is returned.
+  size_t IndexKey(const Section& s, size_t pos) const;
+  void UnindexKey(const Section& s, std::string_view key) const;
+  void CompactEntries(Section& s);
+  void AppendSection(std::string name, Line header);
   void CompactSections();
+  void CompactStore();
+  void Forget(size_t bytes);
   Section* LastLiveSection();
 
   std::string path_;
-  std::vector<std::string> preamble_;  // lines before the first section
-  std::vector<Section> sections_;      // file order, erased ones kept until compacted
+  std::string store_;               // the bytes of every line (see Line)
+  size_t unused_ = 0;               // bytes of store_ no line refers to any more
+  std::vector<Line> preamble_;      // lines before the first section
+  std::vector<Section> sections_;   // file order, erased ones kept until compacted
   // Folded section name -> positions in sections_ of the live sections of
   // that name, in file order.
   std::unordered_map<std::string, std::vector<size_t>> index_;

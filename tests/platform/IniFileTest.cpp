@@ -431,6 +431,41 @@ TEST(IniFile, LongRunsOfChangesReadLikeTheFileSays) {
   }
 }
 
+TEST(IniFile, LongValuesWrittenOverAndOverStayWhatWasWritten) {
+  // Values of some kilobytes rewritten thousands of times, keys deleted and
+  // sections erased between: the text no longer used is dropped now and
+  // then, and every read and the written text still agree with the model.
+  std::mt19937 rng(7);
+  auto ini = FromText("; head\r\n[Big]\r\nFirst = kept as read \r\n\r\n[Small]\r\na=1\r\n");
+  ModelIni model;
+  model.sections = {{"Big", {{"First", "kept as read"}}}, {"Small", {{"a", "1"}}}};
+  const char* secs[] = {"Big", "Small", "Third"};
+  for (int op = 0; op < 6000; ++op) {
+    const std::string sec = secs[rng() % 3];
+    const std::string key = "key" + std::to_string(rng() % 40);
+    const unsigned what = rng() % 50;
+    if (what == 0) {
+      ini->EraseSection(sec);
+      model.Erase(sec);
+    } else if (what < 5) {
+      ini->DeleteKey(sec, key);
+      model.DeleteKey(sec, key);
+    } else {
+      const std::string value(1000 + rng() % 3000, static_cast<char>('a' + rng() % 26));
+      ini->WriteString(sec, key, value);
+      model.Write(sec, key, value);
+    }
+    ASSERT_EQ(ini->ReadString(sec, key, "<def>"), model.Read(sec, key)) << "op " << op;
+    if (op % 500 == 499) {
+      for (const char* s : secs) ASSERT_EQ(ini->ReadSectionValues(s), model.Values(s)) << "op " << op;
+      auto back = FromText(ini->ToText());
+      ASSERT_EQ(back->ToText(), ini->ToText()) << "op " << op;
+      for (const char* s : secs) ASSERT_EQ(back->ReadSectionValues(s), model.Values(s)) << "op " << op;
+    }
+  }
+  EXPECT_EQ(ini->ToText().rfind("; head\r\n", 0), 0u);
+}
+
 TEST_F(IniFileOnDisk, ThreeHundredThousandSectionsOpenAndSave) {
   // A damaged setup file with very many sections opens, lists, looks up,
   // erases and saves in time proportional to its size (bench/ini_bench.cpp
