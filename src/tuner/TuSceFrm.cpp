@@ -81,7 +81,8 @@ class TSceRowDelegate : public QStyledItemDelegate {
     const QObject* g = parent();
     if (I.column() != 0 || !g) return;
     const int playing = g->property("IteratedRow").toInt();
-    const bool mark = playing >= 0 ? I.row() == playing : I.row() == g->property("SelectedRow").toInt();
+    const int marked = playing >= 0 ? playing : g->property("SelectedRow").toInt();
+    const bool mark = I.row() == marked;
     if (!mark) return;
     const QRect r = O.rect;
     const int right = r.right() + 1, mid = r.top() + r.height() / 2;

@@ -26,7 +26,8 @@ constexpr int kLoopWaitMs = 50;
 void ErrorBox(const std::string& Text) { MessageBoxText(Text, "", MsgKind::Error, mbOK); }
 
 bool PageHasExtra(const TScePage& P) {
-  return std::any_of(P.Rows.begin(), P.Rows.end(), [](const TSceRow& r) { return !r.Extra.empty(); });
+  return std::any_of(P.Rows.begin(), P.Rows.end(),
+                     [](const TSceRow& r) { return !r.Extra.empty(); });
 }
 
 }  // namespace
@@ -178,7 +179,8 @@ TScenario::TMeasOutcome TScenario::MeasureOnce() {
   }
   for (TFormId id : {TFormId::RvResForm, TFormId::RvSmallFrm}) {
     QWidget* w = Forms().Get(id);
-    if (auto* res = dynamic_cast<IResultWindow*>(w); res && w->isVisible()) res->ShowResults(rz.Res);
+    auto* res = dynamic_cast<IResultWindow*>(w);
+    if (res && w->isVisible()) res->ShowResults(rz.Res);
   }
   Run_->AddMeasurement(RowTime_);
   rz.LastSwp().Add(rz.Mob);

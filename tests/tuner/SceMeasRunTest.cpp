@@ -47,8 +47,9 @@ TEST_F(SceRunFx, HeadingsMatchTheRowsFieldForField) {
             "No\tf_MHz\tMag\tPha_dg\tPi_kW\tPr_kW\tTemp_C\tErr\tMagL\tPhaL_dg"
             "\tSt1_mm\tSt2_mm\tSt3_mm\tMS1\tMS2\tPa_kW\tdf_MHz\tdMag\tdPi_W\tdPr_W\tdT_C\tdErr"
             "\tdMagL\tdPa_W\tWinTime");
-  EXPECT_EQ(SceStatsHeading(true), SceStatsHeading(false).substr(0, SceStatsHeading(false).size() - 8) +
-                                       "\tMag_sc\tDg_sc\tf_sc\tRe_sc\tIm_sc\tWinTime");
+  const std::string plain = SceStatsHeading(false);
+  EXPECT_EQ(SceStatsHeading(true),
+            plain.substr(0, plain.size() - 8) + "\tMag_sc\tDg_sc\tf_sc\tRe_sc\tIm_sc\tWinTime");
 
   for (bool extra : {false, true}) {
     SCOPED_TRACE(extra);
@@ -67,7 +68,8 @@ TEST_F(SceRunFx, HeadingsMatchTheRowsFieldForField) {
     ASSERT_TRUE(run.Finish(46000.25, 46001, false, 0, nullptr));
 
     const std::vector<std::string> m = TextLines(ReadFile(path));
-    const std::vector<std::string> s = TextLines(ReadFile(home.Root() + (extra ? "x.rkd" : "y.rkd")));
+    const std::string rkd = home.Root() + (extra ? "x.rkd" : "y.rkd");
+    const std::vector<std::string> s = TextLines(ReadFile(rkd));
     EXPECT_EQ(m[0], "Comment (" + path + ")");
     EXPECT_EQ(s[0], m[0]);
     const size_t mFields = SplitText(m[1], '\t').size(), sFields = SplitText(s[1], '\t').size();

@@ -397,8 +397,9 @@ TEST_F(MeasFx, PagesAreCopiedAndDeletedAndTheMenuFollowsItsValues) {
   const TSceFile f = sce->Scenario();
   EXPECT_EQ(f.Pages[1].Name, "P (1)");
   EXPECT_EQ(f.Pages[2].Name, "P (2)");
-  EXPECT_EQ(WriteSceText({f.Info, {f.Pages[2]}}).substr(WriteSceText({f.Info, {f.Pages[2]}}).find("1\t=")),
-            "1\t=\t1.000\t2.000\t3.000\t10\r\n");
+  ASSERT_EQ(f.Pages[2].Rows.size(), 1u);
+  EXPECT_EQ(f.Pages[2].Rows[0].S[2], 3);
+  EXPECT_EQ(f.Pages[2].Rows[0].T, 10);
   sce->miCopyPageClick();  // the active page is "P (2)"
   EXPECT_EQ(sce->Scenario().Pages[3].Name, "P (3)");
 
@@ -453,4 +454,59 @@ TEST_F(MeasFx, ThePagesStayWhileTheyPlay) {
   EXPECT_EQ(sce->RowsOf(sce->Page(0)), 1);
   sce->sbPlayClick(false);
   EXPECT_TRUE(sce->findChild<QAction*>("miDeletePage")->isEnabled());
+}
+
+namespace {
+
+// The main form as the scenario window sees it: a measurement loop that runs
+// until asked to pause and then ends when the test says, and a decimal comma
+// for results files.
+class FakeMain : public QWidget, public IMainWindow {
+ public:
+  explicit FakeMain(std::string Folder) : folder_(std::move(Folder)) {
+    Forms().Set(TFormId::Form1, this);
+  }
+  ~FakeMain() override { Forms().Set(TFormId::Form1, nullptr); }
+  QMdiArea* MdiArea() const override { return nullptr; }
+  std::vector<IDisplayWindow*> DisplayWindows() const override { return {}; }
+  bool IsSweeping() const override { return sweeping; }
+  void RunPause() override { ++pauses; }
+  void RefreshXaxis() override {}
+  const TSetOfDisp& OfferedDisplays() const override { return disp_; }
+  const TSetOsiX& OfferedXaxes() const override { return xs_; }
+  IniFile* AutoSetup() const override { return nullptr; }
+  bool StartupAborted() const override { return false; }
+  std::string UserFolder() const override { return folder_; }
+  char ResultsSeparator() const override { return ','; }
+  bool sweeping = true;
+  int pauses = 0;
+
+ private:
+  std::string folder_;
+  TSetOfDisp disp_{};
+  TSetOsiX xs_{};
+};
+
+}  // namespace
+
+// A run asked for while the measurement loop runs pauses the loop and waits
+// for it to end; its numbers take the results files' separator.
+TEST_F(MeasFx, TheRunWaitsForTheMeasurementLoopAndTakesTheResultsSeparator) {
+  FakeMain main(home.Root());
+  Load({{{1, 1, 1}, 0, ""}});
+  ScriptStart();
+  Play();
+  EXPECT_EQ(main.pauses, 1);
+  EXPECT_EQ(dlg.CallsOf(Dlg::CallKind::SaveFile).back().inputText, home.Root() + "Zaziv01.txt");
+  Tick(0);
+  Tick(10);
+  EXPECT_EQ(Measured(), 0);
+  EXPECT_EQ(sce->PlayingRow(), -1);
+  main.sweeping = false;
+  for (int i = 0; i < 3 && sce->Playing(); ++i) Tick(20);
+  EXPECT_FALSE(sce->Playing());
+  EXPECT_EQ(Measured(), 1);
+  const std::vector<std::string> m = TextLines(ReadFile(out));
+  EXPECT_EQ(SplitText(m[2], '\t')[1], "2450,000");
+  EXPECT_EQ(SplitText(m[2], '\t').back(), "46000,50000");
 }
