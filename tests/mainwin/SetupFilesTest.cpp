@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -429,6 +430,43 @@ TEST_F(RvSimSetupFiles, ATruncatedSetupLoadsWhatItHolds) {
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
+// The order of the sections in the file does not matter (the display
+// windows open in the file's order), nor a read-only file or a name without
+// an extension.
+TEST_F(RvSimSetupFiles, SectionsInAnotherOrderLoadAlike) {
+  RzWinObj().PtsPerSwp = 55;
+  RzWinObj().LastSwp().SetNwanted(55);
+  main_->RefreshXaxis();
+  main_->DdeDelim = 1;
+  const std::string path = dir_ + "plain";
+  main_->UserStpPath = path;
+  const std::string before = SetupText();
+  ASSERT_TRUE(Save(path, "n"));
+  // The main form's and the unit's sections move behind the others.
+  IniFile saved(path);
+  IniFile turned(dir_ + "turned");
+  turned.LoadFromText("");
+  std::vector<std::string> names = saved.ReadSections();
+  std::rotate(names.begin(), names.begin() + 2, names.end());
+  ASSERT_EQ(names.back(), "RzTuStp1");
+  for (const std::string& sec : names)
+    for (const auto& [k, v] : saved.ReadSectionValues(sec)) turned.WriteString(sec, k, v);
+  ASSERT_TRUE(turned.UpdateFile());
+  fs::rename(dir_ + "turned", path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+  RzWinObj().PtsPerSwp = 9;
+  main_->DdeDelim = 0;
+  dlg_.ClearCalls();
+  dlg_.QueueOpenFile(path);
+  dlg_.QueueMessage(mrOk);
+  main_->LoadStp1Click();
+  EXPECT_EQ(LinesThatDiffer(SetupText(), before), "");
+  EXPECT_EQ(RzWinObj().PtsPerSwp, 55);
+  EXPECT_FALSE(dlg_.Unexpected());
+  ::chmod(path.c_str(), 0644);
+}
+
 // Every key of the main form's section with its limits, and the defaults of
 // the keys a loaded file lacks.
 TEST_F(RvSimSetupFiles, MainKeysAreLimitedAndMissingOnesTakeTheirDefaults) {
@@ -490,7 +528,7 @@ namespace {
 class OrderWindow : public QWidget, public ISetupWindow, public ITunerPicture {
  public:
   OrderWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
-  void WriteStp(IniFile&) override {}
+  void WriteStp(IniFile& Ini) override { Ini.WriteString(name_, "Written", "1"); }
   void ReadStp(IniFile&) override { log_.push_back(name_); }
   void EnableDuringMeasurement(bool) override {}
   void RefreshStubs() override {}
@@ -571,6 +609,25 @@ TEST_F(LoadOrderTest, WindowsReadInTheFixedOrder) {
   EXPECT_EQ(f.AutoIniFile->ReadString("RzTuStp1", "SetupInfo", ""), "AutoSetup");
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 1);
   EXPECT_EQ(UnitTables().StoredSendStatus[1], 1);
+}
+
+// A setup is written in the fixed order: the main form, the unit, every
+// window that keeps a section (the single-shot and measurement setup windows
+// too), then the display windows.
+TEST_F(LoadOrderTest, WindowsWriteInTheFixedOrder) {
+  SetBuildKind(BuildKind::Simulation);
+  ScopedNoDisplayMaker noMaker;
+  TForm1 f(CurrentSession());
+  OrderWindows windows;
+  f.MdiArea()->addSubWindow(new FakeDisplayWindow)->show();
+  IniFile ini(home_.Root() + "x.stp");
+  f.WriteMainSettings(ini, "");
+  EXPECT_EQ(ini.ReadSections(),
+            (std::vector<std::string>{"RuvexForm", "RzTuStp1", "RvResForm", "RvSmallFrm",
+                                      "LogForm", "RzTuStpFrm", "TrgForm", "MstpForm", "RvSampl",
+                                      "TxTiming", "Tpic", "Scenario", "RvMdl", "RhoChart",
+                                      "MakeSce", "DForm_0"}));
+  ini.LoadFromText("");
 }
 
 // Only the units' own device sections are kept when a setup is written over
