@@ -17,6 +17,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "shared/FileTransfer.h"
 #include "unitsim/UnitMaint.h"
+#include "unitsim/UnitModel.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,8 @@ TEST_F(MaintenanceTest, ReinstallFromFileLists) {
     bool restartAsked;
     std::vector<std::string> unitFiles;    // below the unit's root
     std::vector<std::string> absentFiles;  // not on the unit
+    std::vector<std::pair<std::string, uintmax_t>> sizes = {};  // files and their sizes
+    int unaskedRestarts = 0;
   } cases[] = {
       {"every file sent",
        "[Ruvex Reinstallation Filelist]\r\na.cfg=c:\\srv\\a.cfg\r\nA.CFG=C:\\SRV\\FACT\\A.CFG\r\n"
@@ -136,6 +139,29 @@ TEST_F(MaintenanceTest, ReinstallFromFileLists) {
        "A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\SRV\\B.CFG\r\n",
        {UnitFaultSpec(UnitFaultKind::Silence, 24, 1, 1)}, {mrYes},
        "File Transfer Report:\r\n\r\nB.CFG :  PASS", "", true, {"SRV/A.CFG", "SRV/B.CFG"}, {}},
+      {"a unit that asks for a block again twice: the third send passes",
+       "A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\SRV\\B.CFG\r\n",
+       {UnitFaultSpec(UnitFaultKind::Resend, 23, 2, 1)}, {},
+       "File Transfer Report:\r\n\r\nA.CFG :  PASS\r\nB.CFG :  PASS", "", true,
+       {"SRV/A.CFG", "SRV/B.CFG"}, {}},
+      {"a unit that asks for a block again three times: communication error, not retried",
+       "A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\SRV\\B.CFG\r\n",
+       {UnitFaultSpec(UnitFaultKind::Resend, 23, 3, 4)}, {mrNo},
+       "File Transfer Report:\r\n\r\nA.CFG :  PASS\r\nB.CFG :  FAIL (Communication error)",
+       "Some FileList files could not be transferred to Ruvex.", true, {"SRV/A.CFG"}, {},
+       {{"SRV/B.CFG", 1018}}},
+      {"a unit that restarts unasked mid-file: communication error, the retry sends it whole",
+       "A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\SRV\\B.CFG\r\nC.CFG=C:\\SRV\\C.CFG\r\n",
+       {UnitFaultSpec(UnitFaultKind::Restart, 23, 1, 4)}, {mrYes},
+       "File Transfer Report:\r\n\r\nA.CFG :  PASS\r\nB.CFG :  FAIL (Communication error)\r\n"
+       "C.CFG :  PASS",
+       "", true, {"SRV/A.CFG", "SRV/C.CFG"}, {}, {{"SRV/B.CFG", 3005}}, 1},
+      {"a unit that restarts unasked, retry refused: the partial file stays",
+       "A.CFG=C:\\SRV\\A.CFG\r\nB.CFG=C:\\SRV\\B.CFG\r\n",
+       {UnitFaultSpec(UnitFaultKind::Restart, 23, 1, 4)}, {mrNo},
+       "File Transfer Report:\r\n\r\nA.CFG :  PASS\r\nB.CFG :  FAIL (Communication error)",
+       "Some FileList files could not be transferred to Ruvex.", true, {"SRV/A.CFG"}, {},
+       {{"SRV/B.CFG", 1018}}, 1},
       {"only heading and comments", "[Ruvex Reinstallation Filelist]\r\n; nothing\r\n\r\n", {}, {},
        "", "No valid file for Reinstall found in FileList file.", false, {}, {}},
   };
@@ -151,6 +177,7 @@ TEST_F(MaintenanceTest, ReinstallFromFileLists) {
     Write(link_.SettingsDir() + "SECRET.TXT", "secret");
     link_.Reset();
     for (const UnitFaultSpec& f : c.faults) Unit().AddFault(f);
+    const int restartsBefore = Unit().Model().UnaskedRestarts();
 
     ScopedDialogs dlg;
     dlg.QueueMessage(mrOk);  // "about to start"
@@ -185,6 +212,11 @@ TEST_F(MaintenanceTest, ReinstallFromFileLists) {
     EXPECT_EQ(last.find("Now, for the complete or partial Reinstall") != std::string::npos, c.restartAsked);
     for (const std::string& f : c.unitFiles) EXPECT_TRUE(fs::exists(UnitDir() + f)) << f;
     for (const std::string& f : c.absentFiles) EXPECT_FALSE(fs::exists(UnitDir() + f)) << f;
+    for (const auto& [f, size] : c.sizes) {
+      std::error_code ec;
+      EXPECT_EQ(fs::file_size(UnitDir() + f, ec), size) << f;
+    }
+    EXPECT_EQ(Unit().Model().UnaskedRestarts() - restartsBefore, c.unaskedRestarts);
     if (fs::exists(UnitDir() + "SRV/A.CFG")) {
       EXPECT_EQ(ReadAll(UnitDir() + "SRV/A.CFG"), std::string(3000, 'a') + "a.cfg");
     }
@@ -197,6 +229,30 @@ TEST_F(MaintenanceTest, ReinstallFromFileLists) {
       for (int k : codes) t += std::to_string(k) + " ";
       return t;
     }();
+    EXPECT_FALSE(dlg.Unexpected());
+  }
+}
+
+// A tuner memory entry with "+ MOTORS" sends the file to its destination and
+// tells the caller that the list asks for the motors; the reinstallation
+// itself never sends the motor reprogramming (66).
+TEST_F(MaintenanceTest, MotorsEntryIsSentAndOnlyReported) {
+  for (const auto& [line, motors] : {std::pair{"tun.mem=c:\\srv\\tun.mem + motors", true},
+                                     std::pair{"TUN.MEM=C:\\SRV\\TUN.MEM", false}}) {
+    SCOPED_TRACE(line);
+    fs::remove_all(UnitDir() + "SRV/TUN.MEM");
+    Write(ListDir() + "FileList.txt", std::string(line) + "\r\n");
+    Write(ListDir() + "TUN.MEM", std::string(3600, 't'));
+    link_.Reset();
+    ScopedDialogs dlg;
+    dlg.QueueOpenFile(ListDir() + "FileList.txt");
+    dlg.QueueMessage(mrOk);  // the report
+    bool asked = !motors;
+    EXPECT_EQ(m_.ReinstallFiles(host_, asked), TReinstallResult::Ok);
+    EXPECT_EQ(asked, motors);
+    EXPECT_EQ(dlg.MessageTexts().back(), "File Transfer Report:\r\n\r\nTUN.MEM :  PASS");
+    EXPECT_EQ(ReadAll(UnitDir() + "SRV/TUN.MEM"), std::string(3600, 't'));
+    for (int code : Codes()) EXPECT_NE(code, 66);
     EXPECT_FALSE(dlg.Unexpected());
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/BuildKind.h"
 #include "platform/ScriptedDialogs.h"
 #include "shared/FileTransfer.h"
+#include "unitsim/UnitModel.h"
 
 namespace {
 
@@ -89,6 +90,63 @@ TEST_F(MenuCommandTest, SendToRuvexTunMemPerBuild) {
     EXPECT_FALSE(dlg_.Unexpected());
   }
   SetBuildKind(BuildKind::Device);
+}
+
+// A unit that fails during a send: each file's report line, the files the
+// unit holds afterwards, and the unit back in the run state it had before.
+TEST_F(MenuCommandTest, SendToRuvexAgainstAFailingUnit) {
+  const TFileTransferTimes saved = FileTransferTimes;
+  FileTransferTimes.StatusMs = 300;
+  const std::string dir = home_.Root() + "src files/";
+  for (const char* f : {"A.CFG", "B.CFG", "C.CFG"}) WriteAll(dir + f, std::string(3000, f[0]));
+  const std::string root = home_.Root() + "unit";
+  // The unit is stopped; one that restarts by itself comes up running.
+  TVarPar var = unit_.Model().VarPar();
+  var.AutoRun = 1;
+  unit_.Model().SetVarPar(var);
+  ASSERT_FALSE(unit_.Model().Running());
+  // Blocks of 1018 bytes: three per file, A's are the first three.
+  const struct {
+    const char* name;
+    UnitFaultSpec fault;
+    const char* lines;
+    uintmax_t sizeA, sizeB, sizeC;  // on the unit; 0: absent or empty
+  } rows[] = {
+      {"disk full in B: C is not sent", UnitFaultSpec(UnitFaultKind::DiskFull, 23, 1, 3),
+       "A.CFG :   PASS\r\nB.CFG :   FAIL (DISK FULL)\r\nC.CFG :   FAIL (DISK FULL)", 3000, 0, 0},
+      {"a block of B asked for three times", UnitFaultSpec(UnitFaultKind::Resend, 23, 3, 4),
+       "A.CFG :   PASS\r\nB.CFG :   FAIL (8)\r\nC.CFG :   PASS", 3000, 1018, 3000},
+      {"silent at the end of B", UnitFaultSpec(UnitFaultKind::Silence, 24, 1, 1),
+       "A.CFG :   PASS\r\nB.CFG :   FAIL (7)\r\nC.CFG :   PASS", 3000, 3000, 3000},
+      {"restarts unasked in B", UnitFaultSpec(UnitFaultKind::Restart, 23, 1, 4),
+       "A.CFG :   PASS\r\nB.CFG :   FAIL (8)\r\nC.CFG :   PASS", 3000, 1018, 3000},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(root + "/SRV");
+    fs::create_directories(root + "/SRV");
+    unit_.ClearFaults();
+    unit_.AddFault(r.fault);
+    dlg_.ClearCalls();
+    dlg_.QueueOpenFiles({dir + "A.CFG", dir + "B.CFG", dir + "C.CFG"});
+    dlg_.QueueMessage(mrOk);  // the report
+    form_->miSendToRuvexClick();
+    ASSERT_FALSE(dlg_.MessageTexts().empty());
+    EXPECT_EQ(dlg_.MessageTexts().back(), std::string("File Transfer Report:\r\n") + r.lines);
+    auto size = [&](const char* name) {
+      std::error_code ec;
+      const uintmax_t n = fs::file_size(UnitSim::MapUnitPath(root, std::string("C:\\SRV\\") + name), ec);
+      return ec ? 0 : n;
+    };
+    EXPECT_EQ(size("A.CFG"), r.sizeA);
+    EXPECT_EQ(size("B.CFG"), r.sizeB);
+    EXPECT_EQ(size("C.CFG"), r.sizeC);
+    EXPECT_FALSE(unit_.Model().Running());
+    EXPECT_EQ(form_->StatusText(0), "");
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+  unit_.ClearFaults();
+  FileTransferTimes = saved;
 }
 
 TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {

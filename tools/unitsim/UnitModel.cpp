@@ -153,7 +153,7 @@ struct UnitModel::State {
   int atHyst = 5, atMode = 0;
   bool atOnOff = false;
   int singleTunes = 0;
-  int restarts = 0, stops = 0;
+  int restarts = 0, stops = 0, unaskedRestarts = 0;
   std::string lastRss, lastReset;
   int pingOffset = 0;
   uint8_t flag98 = 0;
@@ -296,6 +296,18 @@ void UnitModel::StreamLoop() {
 void UnitModel::Reset() {
   std::lock_guard<std::mutex> lk(mu_);
   s_->PowerUp();
+}
+
+void UnitModel::Restart() {
+  std::lock_guard<std::mutex> lk(mu_);
+  s_->run = (s_->var.AutoRun & 1) != 0;
+  s_->send = (s_->var.AutoRun & 2) != 0;
+  ++s_->unaskedRestarts;
+}
+
+int UnitModel::UnaskedRestarts() const {
+  std::lock_guard<std::mutex> lk(mu_);
+  return s_->unaskedRestarts;
 }
 
 // ---- getters and setters -----------------------------------------------------------

@@ -84,6 +84,10 @@ class UnitModel {
 
   // Back to the power-up state.
   void Reset();
+  // The server restarts by itself: its records stay (it reads them back from
+  // its files); run and send come up as its autorun bits say.
+  void Restart();
+  int UnaskedRestarts() const;
 
   // ---- identity -------------------------------------------------------------------
   void SetServerVersion(uint16_t version);  // 15 bits; 59 at power-up

@@ -654,6 +654,11 @@ void UnitSim::Dispatch(UnitFrame&& f) {
     Log("  (line dropped: no answer)");
     return;
   }
+  if (TakeFault(UnitFaultKind::Restart, f.Code)) {
+    Log("  (the unit restarts: no answer)");
+    RestartUnasked();
+    return;
+  }
   if (TakeFault(UnitFaultKind::Silence, f.Code)) {
     Log("  (silent)");
     return;
@@ -670,6 +675,23 @@ void UnitSim::Dispatch(UnitFrame&& f) {
     return;
   }
   h(*this, f);
+}
+
+void UnitSim::RestartUnasked() {
+  Impl& s = *impl_;
+  if (s.up) std::fclose(s.up);
+  s.up = nullptr;
+  s.upTotal = 0;
+  s.upRetry = 0;
+  s.dlOpen = s.dlActive = s.dlAwait = false;
+  {
+    // Called on the stand-in's own thread: it drops what it holds at its
+    // next turn, without waiting here.
+    std::lock_guard<std::mutex> lk(mu_);
+    s.out.clear();
+    discard_ = true;
+  }
+  model_->Restart();
 }
 
 void UnitSim::PumpDownload() {
@@ -767,7 +789,8 @@ void UnitSim::InstallBuiltins() {
     }
     s.upRetry = 0;
     const size_t n = f.Data.size() - 6;
-    if (std::fwrite(f.Data.data(), 1, n, s.up) != n) {
+    // Each block is on the unit's disk once it is acknowledged.
+    if (std::fwrite(f.Data.data(), 1, n, s.up) != n || std::fflush(s.up) != 0) {
       u.SendAck(kBlockEnd, 10);
       return;
     }

@@ -65,6 +65,10 @@ enum class UnitFaultKind {
   DropLine,     // after Skip more matching events the stand-in goes silent
                 // for good (until ClearFaults); for code 27 each block of a
                 // download counts as an event
+  Restart,      // the unit restarts unasked on the matching event: it does
+                // not answer it, an open file transfer is broken off (what was
+                // written stays), answers not yet sent are dropped, and the
+                // server comes up in its autorun state (UnitModel::Restart)
 };
 
 struct UnitFaultSpec {
@@ -163,6 +167,7 @@ class UnitSim {
   void Wake();
   void InstallBuiltins();
   void PumpDownload();
+  void RestartUnasked();
 
   mutable std::mutex mu_;
   mutable std::condition_variable cv_;
