@@ -205,6 +205,9 @@ bool TForm1::LoadSetupFile(const std::string& FileName, std::string& Info) {
     if (ITunerPicture* pic = FormAs<ITunerPicture>(TFormId::Tpic)) Guarded([&] { pic->ReadShow(); });
   }
 
+  // A loaded file is only read: nothing a window may have left in it is
+  // written back.
+  ini.LoadFromText("");
   KeepBufferedStates(*this);
   TUnitLink& link = Session_.Link();
   link.AllDevicesSendHush(false, smRestore, -1, false);

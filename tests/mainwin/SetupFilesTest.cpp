@@ -277,12 +277,14 @@ TEST_F(RvSimSetupFiles, SavingLeavesTheUnitAlone) {
   UnitTables().StoredSendStatus[1] = 1;
   RzWinObj().PtsPerSwp = 77;
   main_->UserSetupInfo = "old note";
+  RzWinObj().VarPar.Waveform = wfPulsed;  // the tool bar does not show it yet
   int sent = 0;
   QObject::connect(&UnitEvents(), &TUnitEvents::MeasSetupSent, main_, [&sent] { ++sent; });
   ASSERT_TRUE(Save(dir_ + "a.stp", ""));
   EXPECT_EQ(sent, 0);
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 1);
   EXPECT_EQ(UnitTables().StoredSendStatus[1], 1);
+  EXPECT_TRUE(main_->Action("sbPuls")->isChecked());  // the signal tool bar brought up to date
   const auto inputs = dlg_.CallsOf(Kind::Input);
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].caption, "Enter Comment");
@@ -524,12 +526,16 @@ TEST_F(RvSimSetupFiles, MainKeysAreLimitedAndMissingOnesTakeTheirDefaults) {
 
 namespace {
 
-// A window of the load order that records when its section is read.
+// A window of the load order that records when its section is read. It
+// leaves a mark in the file it reads, which must never reach the disk.
 class OrderWindow : public QWidget, public ISetupWindow, public ITunerPicture {
  public:
   OrderWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
   void WriteStp(IniFile& Ini) override { Ini.WriteString(name_, "Written", "1"); }
-  void ReadStp(IniFile&) override { log_.push_back(name_); }
+  void ReadStp(IniFile& Ini) override {
+    log_.push_back(name_);
+    Ini.WriteString(name_, "Read", "1");
+  }
   void EnableDuringMeasurement(bool) override {}
   void RefreshStubs() override {}
   void RefreshPicture() override {}
@@ -609,6 +615,10 @@ TEST_F(LoadOrderTest, WindowsReadInTheFixedOrder) {
   EXPECT_EQ(f.AutoIniFile->ReadString("RzTuStp1", "SetupInfo", ""), "AutoSetup");
   EXPECT_EQ(UnitTables().StoredRunStatus[1], 1);
   EXPECT_EQ(UnitTables().StoredSendStatus[1], 1);
+  // A loaded file is only read.
+  EXPECT_EQ(ReadFile(path),
+            "[RzTuStp1]\r\nPoints=250\r\nSetupInfo=note\r\n"
+            "[RuvexForm]\r\nRunStatus1=1\r\nSendStatus1=1\r\n");
 }
 
 // A setup is written in the fixed order: the main form, the unit, every
