@@ -39,6 +39,17 @@ std::string ReinstallFolder(IMaintenanceHost& Host, bool Create) {
   return user;
 }
 
+// "Abort to cancel": Escape cancels too, so that it never starts a
+// reinstallation.
+bool ConfirmReinstall() {
+  MessageRequest q;
+  q.text = "Ruvex firmware reinstallation is about to start.\r\nPress OK to continue or Abort to cancel.";
+  q.kind = MsgKind::Confirmation;
+  q.buttons = mbOK | mbAbort;
+  q.escapeResult = mrAbort;
+  return Dialogs().Message(q) == mrOk;
+}
+
 }  // namespace
 
 std::string ReinstallReportLine(const std::string& Source, int32_t Result) {
@@ -158,9 +169,7 @@ bool TMaintenance::Reinstall(IMaintenanceHost& Host) {
   if (!StopAll(Host)) {
     cause = kNotStopped;
     kind = MsgKind::Error;
-  } else if (MessageBoxText("Ruvex firmware reinstallation is about to start.\r\n"
-                            "Press OK to continue or Abort to cancel.",
-                            "", MsgKind::Confirmation, mbOK | mbAbort) != mrOk) {
+  } else if (!ConfirmReinstall()) {
     cause = "User abort.";
   } else {
     restart = true;

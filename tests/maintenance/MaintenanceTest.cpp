@@ -265,6 +265,11 @@ TEST_F(MaintenanceTest, ReinstallAbortedOrRestartSkipped) {
   EXPECT_EQ(dlg_.MessageTexts().back(),
             "Ruvex reinstallation cancelled, incomplete or failed.\r\nCause:\r\nUser abort.");
   EXPECT_EQ(host_.stops, 1);
+  // Escape at the question cancels as Abort does.
+  const auto asked = dlg_.CallsOf(ScriptedDialogs::CallKind::Message);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().text.rfind("Ruvex firmware reinstallation is about to start.", 0), 0u);
+  EXPECT_EQ(asked.front().escapeResult, mrAbort);
 
   dlg_.QueueMessage(mrOk);
   dlg_.QueueOpenFile("");
