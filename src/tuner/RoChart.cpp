@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,12 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
+#include "platform/QtText.h"
+#include "platform/WindowPlacement.h"
 #include "shared/Numeric.h"
+#include "shared/TextFormat.h"
 #include "tuner/RvMdlFrm.h"
+#include "tuner/SceMaker.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -51,7 +56,7 @@ std::string FirstFreeAreaFile(const std::string& Folder, std::string* Last) {
 // The chart itself: grid, areas, marker, mouse pick.
 class TRhoPlot : public QWidget {
  public:
-  explicit TRhoPlot(TRhoChart& C) : QWidget(&C), C_(C) { setMinimumSize(241, 241); }
+  explicit TRhoPlot(TRhoChart& C) : QWidget(&C), C_(C) { setMinimumSize(121, 121); }
   QPointF ToPx(double re, double im) const {
     const double st = Stred(), k = Dlzka() / C_.Radius();
     return {st + re * k, st - im * k};
@@ -90,28 +95,31 @@ class TRhoPlot : public QWidget {
         g.setPen(QPen(col[p], 2));
         g.drawPolyline(poly);
       }
-      QFont f = g.font();
-      f.setBold(true);
-      g.setFont(f);
+      const TRhoChart::TAreaLabels t = C_.AreaLabels();
+      const QFont font = g.font();
+      QFont bold = font;
+      bold.setBold(true);
+      g.setFont(bold);
       const int lh = g.fontMetrics().height();
+      const QRect box(4, 2, Side() - 8, Side() - 4);
       g.setPen(Qt::blue);
-      g.drawText(4, lh, "1 + 2");
+      g.drawText(box, Qt::AlignLeft | Qt::AlignTop, ToQ(t.Pair12));
       g.setPen(Qt::magenta);
-      g.drawText(4, 2 * lh, "2 + 3");
-      f.setBold(false);
-      g.setFont(f);
+      g.drawText(box.adjusted(0, lh, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(t.Pair23));
+      g.setFont(font);
       g.setPen(Qt::black);
-      TRvMdl* mdl = RvMdl();
-      char b[80];
-      std::snprintf(b, sizeof b, "%0.2f mm", mdl ? mdl->Model.UserMax_mm : 0.0);
-      g.drawText(QRect(0, 0, Side() - 4, lh + 2), Qt::AlignRight | Qt::AlignTop, b);
-      if (mdl)
-        g.drawText(QRect(0, Side() - lh - 2, Side() - 4, lh), Qt::AlignRight,
-                   QString::number(mdl->Model.f_Hz / 1e6, 'f', 3) + " MHz");
+      g.drawText(box, Qt::AlignRight | Qt::AlignTop, ToQ(t.MaxInsert));
+      g.drawText(box, Qt::AlignLeft | Qt::AlignBottom, ToQ(t.Tuner));
+      g.drawText(box, Qt::AlignRight | Qt::AlignBottom, ToQ(t.Freq));
     }
+    // The marker inverts what lies under it, so that it shows on the grid,
+    // the borders and the white alike.
     const QPointF m = ToPx(C_.MouseRho_.re, C_.MouseRho_.im);
-    g.setPen(Qt::black);
-    g.drawRect(QRectF(m.x() - 3, m.y() - 3, 6, 6));
+    const double b = C_.BodSize;
+    g.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    g.setPen(QPen(Qt::black, 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(QRectF(std::round(m.x()) - b, std::round(m.y()) - b, 2 * b, 2 * b));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
@@ -132,15 +140,19 @@ TRhoChart::TRhoChart(TUnitSession& Session, QWidget* parent)
     : QWidget(parent, Qt::Tool), S_(Session) {
   setObjectName("RhoChart");
   setWindowTitle("Load Reflection Coefficient");
-  auto* lay = new QHBoxLayout(this);
   Plot = new TRhoPlot(*this);
-  lay->addWidget(Plot, 1);
-  auto* side = new QVBoxLayout();
+  // The controls to the right of the chart: the three groups, then the
+  // point's edits and the buttons.
+  Side = new QWidget(this);
+  auto* lay = new QHBoxLayout(Side);
+  lay->setContentsMargins(0, 0, 0, 0);
+  auto* groups = new QVBoxLayout();
   auto group = [&](const char* title, const char* hint, std::initializer_list<const char*> items,
                    int checked) {
-    auto* box = new QGroupBox(title, this);
+    auto* box = new QGroupBox(title, Side);
     box->setToolTip(hint);
     auto* v = new QVBoxLayout(box);
+    v->setSpacing(1);
     auto* bg = new QButtonGroup(this);
     int id = 0;
     for (const char* it : items) {
@@ -149,40 +161,103 @@ TRhoChart::TRhoChart(TUnitSession& Session, QWidget* parent)
       bg->addButton(rb, id);
       if (id++ == checked) rb->setChecked(true);
     }
-    side->addWidget(box);
-    return bg;
+    groups->addWidget(box);
+    return std::make_pair(bg, box);
   };
-  rgSmithR = group("Polar Radius", "Zoom chart", {" 1", " 0.5", " 0.25"}, 0);
+  rgSmithR = group("Polar Radius", "Zoom chart", {" 1", " 0.5", " 0.25"}, 0).first;
   rgWmark = group("Show Area", "Draw areas covered when inserting stubs",
-                  {"None", "Realizable", "Matchable"}, 0);
-  rgRef = group("Refer Area to", "Define plane to which Areas are referred",
-                {"Output", "Stub 3", "Stub 1", "Cal", "Transform"}, 0);
+                  {"None", "Realizable", "Matchable"}, 0).first;
+  std::tie(rgRef, RefBox) = group("Refer Area to", "Define plane to which Areas are referred",
+                                  {"Output", "Stub 3", "Stub 1", "Cal", "Transform"}, 0);
+  groups->addStretch(1);
+  lay->addLayout(groups);
+  auto* right = new QVBoxLayout();
   auto* form = new QFormLayout();
-  edMag = new QLineEdit("0.000", this);
-  edDeg = new QLineEdit("0.0", this);
-  pVswr = new QLabel("1.00", this);
+  edMag = new QLineEdit("0.000", Side);
+  edDeg = new QLineEdit("0.0", Side);
+  for (QLineEdit* e : {edMag, edDeg}) e->setMaximumWidth(64);
+  pVswr = new QLabel("1.00", Side);
+  pVswr->setFrameShape(QFrame::Panel);
+  pVswr->setFrameShadow(QFrame::Sunken);
   form->addRow("Mag", edMag);
   form->addRow("Deg", edDeg);
   form->addRow("VSWR", pVswr);
-  side->addLayout(form);
-  auto* go = new QPushButton("Apply", this);
-  bExport = new QPushButton("E", this);
+  right->addLayout(form);
+  bGo = new QPushButton("Apply", Side);
+  bExport = new QPushButton("E", Side);
   bExport->setToolTip("Export Area borders to text file");
-  side->addWidget(go);
-  side->addWidget(bExport);
-  side->addStretch(1);
-  lay->addLayout(side);
-  connect(go, &QPushButton::clicked, this, [this] { bGoClick(); });
+  bHills = new QPushButton("H", Side);
+  bHills->setObjectName("bHills");
+  bHills->setToolTip("Export Hills to text file");
+  right->addWidget(bGo);
+  right->addWidget(bExport);
+  right->addWidget(bHills);
+  right->addStretch(1);
+  lay->addLayout(right);
+  connect(bGo, &QPushButton::clicked, this, [this] { bGoClick(); });
   connect(edMag, &QLineEdit::returnPressed, this, [this] { bGoClick(); });
   connect(edDeg, &QLineEdit::returnPressed, this, [this] { bGoClick(); });
   connect(bExport, &QPushButton::clicked, this, [this] { ExportArea(); });
+  connect(bHills, &QPushButton::clicked, this, [this] { bHillsClick(); });
   connect(rgSmithR, &QButtonGroup::idClicked, this, [this] { Plot->update(); });
   connect(rgWmark, &QButtonGroup::idClicked, this, [this] { EnableStates(); PutWmark(); });
   connect(rgRef, &QButtonGroup::idClicked, this, [this] { PutWmark(); });
   connect(&S_.Events, &TUnitEvents::WatermarkChanged, this, [this] { PutWmark(); });
+  bHills->hide();
   resize(420, 300);
   EnableStates();
   if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
+}
+
+QSize TRhoChart::FittedSize(QSize Client) const {
+  Side->layout()->activate();
+  const QSize side = Side->sizeHint();
+  // At least down to "Refer Area to", and odd, so that the chart has a
+  // centre pixel.
+  int h = std::max(Client.height(), RefBox->geometry().bottom() + 1 + 2);
+  h = std::max(h, side.height());
+  if (h % 2 == 0) ++h;
+  const int right = h + kGap + side.width();
+  return {right + 2, h};
+}
+
+void TRhoChart::LayOut() {
+  const QSize want = FittedSize(size());
+  Plot->setGeometry(0, 0, want.height(), want.height());
+  Side->setGeometry(want.height() + kGap, 0, want.width() - 2 - want.height() - kGap, want.height());
+  bHills->hide();
+  if (size() != want) resize(want);
+}
+
+void TRhoChart::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  LayOut();
+}
+
+void TRhoChart::showEvent(QShowEvent* e) {
+  LayOut();
+  if (!placed_ && !testAttribute(Qt::WA_Moved)) PlaceCentredOver(this, Forms().Get(TFormId::Form1));
+  placed_ = true;
+  PutWmark();
+  TakePoint(MouseRho_);
+  QWidget::showEvent(e);
+}
+
+TRhoChart::TAreaLabels TRhoChart::AreaLabels() const {
+  TAreaLabels t;
+  TRvMdl* mdl = RvMdl();
+  char b[80];
+  std::snprintf(b, sizeof b, "%0.2f mm", mdl ? mdl->Model.UserMax_mm : 0.0);
+  t.MaxInsert = b;
+  t.Tuner = TunerIdentityText(S_.Image);
+  t.Freq = FreqToTextUnit(FreqIn10Hz(), true);
+  return t;
+}
+
+int64_t TRhoChart::FreqIn10Hz() const {
+  TRvMdl* mdl = RvMdl();
+  const double hz = mdl ? mdl->Model.f_Hz : 0.0;
+  return static_cast<int64_t>(std::llround(std::clamp(hz / 10.0, -9e15, 9e15)));
 }
 
 double TRhoChart::Radius() const {
@@ -236,12 +311,17 @@ void TRhoChart::TakePoint(const complex& Rho) {
 }
 
 void TRhoChart::bGoClick() {
+  bHillsClick();
+  TakePoint(MouseRho_);
+}
+
+void TRhoChart::bHillsClick() {
   bool ok1 = false, ok2 = false;
-  double mag = edMag->text().trimmed().toDouble(&ok1);
-  double deg = edDeg->text().trimmed().toDouble(&ok2);
+  double mag = edMag->text().trimmed().replace(',', '.').toDouble(&ok1);
+  double deg = edDeg->text().trimmed().replace(',', '.').toDouble(&ok2);
   if (!ok1 || !std::isfinite(mag)) mag = std::hypot(MouseRho_.re, MouseRho_.im);
   if (!ok2 || !std::isfinite(deg)) deg = std::atan2(MouseRho_.im, MouseRho_.re) * 180.0 / kPi;
-  TakePoint({mag * std::cos(deg * kPi / 180.0), mag * std::sin(deg * kPi / 180.0)});
+  MouseRho_ = {mag * std::cos(deg * kPi / 180.0), mag * std::sin(deg * kPi / 180.0)};
 }
 
 std::string TRhoChart::ExportArea(bool Ask, std::string Folder) {
@@ -257,14 +337,12 @@ std::string TRhoChart::ExportArea(bool Ask, std::string Folder) {
     MessageBoxText("File write error\r\n" + last, "", MsgKind::Error, mbOK);
     return {};
   }
-  TRvMdl* mdl = RvMdl();
   const int32_t max = S_.Image.MaxStepsUsed();
   const int32_t steps = std::clamp<int32_t>(static_cast<int32_t>(std::lround(max / 24.0)), 0, max);
   std::string text;
   char b[200];
-  std::snprintf(b, sizeof b, "Area=%s Referred to=%s Freq=%.3fMHz", kAreaNames[AreaKind()],
-                kPlaneNames[Plane()], mdl ? mdl->Model.f_Hz / 1e6 : 0.0);
-  text += std::string(b) + "\r\n\r\n";
+  text = std::string("Area=") + kAreaNames[AreaKind()] + " Referred to=" + kPlaneNames[Plane()] +
+         " Freq=" + FreqToTextUnit(FreqIn10Hz(), false) + S_.Rz.GetSaveTxtInfo() + "\r\n\r\n";
   std::snprintf(b, sizeof b, "Stub: MaxSteps=%d MmPerStep=%1.3f Nquant=%d  Steps:\t%d\t%1.3f\tmm",
                 max, S_.Image.MmPerStepUsed(), 25, steps, steps * S_.Image.MmPerStepUsed());
   text += std::string(b) + "\r\nNo\tA12.re\tA12.im\tA23.re\tA23.im\r\n";
@@ -289,22 +367,33 @@ void TRhoChart::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
 }
 
+namespace {
+
+template <class Keys>
+void RhoChartKeys(Keys& k, int& Width, int& Height, int& Top, int& Left) {
+  const QRect scr = PrimaryScreenRect();
+  const int hi = std::max(0, scr.height() - 50), wi = std::max(0, scr.width() - 50);
+  k.Int("Width", Width, 0, wi);
+  k.Int("Height", Height, 0, hi);
+  k.Int("Top", Top, 0, hi);
+  k.Int("Left", Left, 0, wi);
+}
+
+}  // namespace
+
 void TRhoChart::WriteStp(IniFile& Ini) {
   int w = width(), h = height(), t = y(), l = x();
   TIniKeyWriter k(Ini, "RhoChart");
-  k.Int("Width", w);
-  k.Int("Height", h);
-  k.Int("Top", t);
-  k.Int("Left", l);
+  RhoChartKeys(k, w, h, t, l);
 }
 
 void TRhoChart::ReadStp(IniFile& Ini) {
   int w = width(), h = height(), t = y(), l = x();
   TIniKeyReader k(Ini, "RhoChart");
-  k.Int("Width", w, 0, 4000);
-  k.Int("Height", h, 0, 4000);
-  k.Int("Top", t, 0, 4000);
-  k.Int("Left", l, 0, 4000);
-  resize(std::max(w, 300), std::max(h, 250));
-  if (Ini.ValueExists("RhoChart", "Top")) move(l, t);
+  RhoChartKeys(k, w, h, t, l);
+  resize(w, h);
+  if (Ini.ValueExists("RhoChart", "Top") || Ini.ValueExists("RhoChart", "Left")) {
+    PlaceSaved(this, QPoint(l, t));
+    placed_ = true;
+  }
 }
