@@ -17,6 +17,7 @@
 #include "device/ResultsFile.h"
 #include "device/Sweeps.h"
 #include "device/UnitSession.h"
+#include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
@@ -167,6 +168,7 @@ void TForm1::ShowResultWindow(const std::string& Item) {
 }
 
 bool TForm1::SaveAsTxt() {
+  if (NoOpInThisBuild("SaveAsTxt")) return false;
   TRzWin& rz = Session().Rz;
   if (rz.LastSwp().Count() <= 0) {
     MessageBoxText("No measured data available", "", MsgKind::Error, mbOK);

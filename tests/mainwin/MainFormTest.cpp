@@ -412,6 +412,21 @@ TEST_F(BuildDiffsTest, BothBuildsApplyTheOneTableAtStartUp) {
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
+// The steps of shared routines that one build takes: each build takes those
+// the table gives it.
+TEST_F(BuildDiffsTest, RoutineStepsPerBuild) {
+  ASSERT_FALSE(BuildSteps().empty());
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    for (const TBuildStepRow& r : BuildSteps())
+      EXPECT_EQ(TakesStep(r.step), b == BuildKind::Device ? r.dev : r.sim) << r.routine;
+  }
+  SetBuildKind(BuildKind::Simulation);
+  EXPECT_TRUE(TakesStep(TBuildStep::RefuseTunerMemoryUpload));
+  SetBuildKind(BuildKind::Device);
+  EXPECT_FALSE(TakesStep(TBuildStep::RefuseTunerMemoryUpload));
+}
+
 // The listed handlers do nothing in the device build only; their controls stay.
 TEST_F(BuildDiffsTest, NoOpHandlersOnlyInTheDeviceBuild) {
   for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
@@ -446,6 +461,11 @@ TEST_F(BuildDiffsTest, NoOpHandlersOnlyInTheDeviceBuild) {
     }
   }
   EXPECT_TRUE(tunerState() == state);
+  // The procedures without a control of their own: the results file and the
+  // motor reprogramming ask nothing (the simulation build would ask).
+  EXPECT_FALSE(f.SaveAsTxt());
+  f.miReprogMotClick();
+  EXPECT_TRUE(dlg_.Calls().empty());
   for (TFormId id : {TFormId::Tpic, TFormId::Scenario, TFormId::RvMdl})
     EXPECT_EQ(Forms().Get(id), nullptr);
   const uint8_t before = TunerState().AtActive;
