@@ -1,5 +1,6 @@
 #include "FuzzTarget.h"
 
+#include <QApplication>
 #include <map>
 #include <string>
 
@@ -15,6 +16,15 @@ std::map<std::string, TargetFn>& Targets() {
 bool Register(const char* name, TargetFn fn) {
   Targets()[name] = fn;
   return true;
+}
+
+void EnsureWidgetApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives as long as the process
 }
 
 void Fail(const char* what, const char* file, int line) {

@@ -5,7 +5,7 @@
 //
 //   fuzz_replay FUZZ_FOLDER [TARGET...]
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +29,7 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FUZZ_FOLDER [TARGET...]\n", argv[0]);
     return 2;

@@ -111,6 +111,10 @@ std::string DdeFrameData(std::string_view verb, std::string_view item, std::stri
   return out;
 }
 
+namespace {
+constexpr size_t kDropTakenFrom = 4096;
+}  // namespace
+
 DdeMessage ParseDdeMessage(std::string_view message) {
   DdeMessage m;
   const size_t sp = message.find(' ');
@@ -146,6 +150,13 @@ void DdeFrameReader::Feed(const char* data, size_t n) {
 
 bool DdeFrameReader::Next(std::string& msg) {
   if (broken_) return false;
+  // The messages taken go once they are as many bytes as those still to
+  // come: a stream whose pieces never end on a message's end must not grow
+  // the buffer for as long as the link lasts.
+  if (pos_ >= kDropTakenFrom && pos_ >= buf_.size() - pos_) {
+    buf_.erase(0, pos_);
+    pos_ = 0;
+  }
   const size_t avail = buf_.size() - pos_;
   if (avail < 4) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);

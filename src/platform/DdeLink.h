@@ -77,6 +77,9 @@ class DdeFrameReader {
   bool Broken() const { return broken_; }
   // Bytes held (a partial message, or whole messages not yet taken).
   size_t Buffered() const { return buf_.size() - pos_; }
+  // Bytes held in memory: those buffered, and at most as many again (or a
+  // few kilobytes) of messages already taken.
+  size_t Kept() const { return buf_.size(); }
   void Clear();
 
  private:

@@ -175,13 +175,20 @@ TSceRead ReadSceText(const std::string& Text) {
 
 std::string WriteSceText(const TSceFile& File) {
   std::string out = std::string("[") + kInfoSection + "]\r\nSceInfo=" + File.Info + "\r\n";
-  char buf[160];
+  std::string buf;
   for (const TScePage& p : File.Pages) {
     out += "\r\n[" + p.Name + "]\r\n";
     int n = 0;
     for (const TSceRow& row : p.Rows) {
-      std::snprintf(buf, sizeof buf, "%d\t=\t%1.3f\t%1.3f\t%1.3f\t%d", ++n, row.S[0], row.S[1],
-                    row.S[2], static_cast<int>(row.T));
+      // As long as the numbers need: a huge insertion is written whole, not
+      // cut off into a row that cannot be read back.
+      ++n;
+      const char* fmt = "%d\t=\t%1.3f\t%1.3f\t%1.3f\t%d";
+      const int T = static_cast<int>(row.T);
+      const int len = std::snprintf(nullptr, 0, fmt, n, row.S[0], row.S[1], row.S[2], T);
+      buf.assign(static_cast<size_t>(std::max(len, 0)) + 1, '\0');
+      std::snprintf(buf.data(), buf.size(), fmt, n, row.S[0], row.S[1], row.S[2], T);
+      buf.pop_back();
       out += buf;
       if (!row.Extra.empty()) out += "\t" + row.Extra;
       out += "\r\n";

@@ -44,6 +44,25 @@ TEST(ScenarioFile, WrittenAndReadBackUnchanged) {
             std::string::npos);
 }
 
+TEST(ScenarioFile, HugeInsertionsAreWrittenWholeAndReadBack) {
+  // A hand-edited row far outside any tuner's travel still reads, so the
+  // file written from it must read back too (it was cut off at 160 bytes).
+  const TSceRead r = ReadSceText("[Big]\r\n1=1e200 -2.5e150 0.5 30 extra\r\n");
+  ASSERT_TRUE(r.Errors.empty());
+  const std::string text = WriteSceText(r.File);
+  const TSceRead back = ReadSceText(text);
+  ASSERT_TRUE(back.Errors.empty()) << back.Errors.front();
+  ASSERT_EQ(back.File.Pages.size(), 1u);
+  ASSERT_EQ(back.File.Pages[0].Rows.size(), 1u);
+  const TSceRow& row = back.File.Pages[0].Rows[0];
+  EXPECT_DOUBLE_EQ(row.S[0], 1e200);
+  EXPECT_DOUBLE_EQ(row.S[1], -2.5e150);
+  EXPECT_DOUBLE_EQ(row.S[2], 0.5);
+  EXPECT_EQ(row.T, 30);
+  EXPECT_EQ(row.Extra, "extra");
+  EXPECT_EQ(WriteSceText(back.File), text);
+}
+
 TEST(ScenarioFile, BadFilesAndRowsAreRefusedNamingTheRow) {
   const std::string ok = "[Scenario Info]\nSceInfo=x\n[Good]\n1\t=\t1\t2\t3\t100\n";
   struct Case {
