@@ -126,7 +126,11 @@ TCmdResult TUnitLink::DeviceStartStop(bool Wait, int Mode, int TimeoutMs, bool S
       return TCmdResult::Fail;
     }
     const int answer = ErrorBox(DeviceStartStopFailText(), mbAbortRetryIgnore);
-    if (answer == mrAbort) return TCmdResult::Aborted;
+    if (answer == mrAbort) {
+      // During the start-up Abort ends it, whichever step asked.
+      if (startup_) startupAborted_ = true;
+      return TCmdResult::Aborted;
+    }
     if (answer != mrRetry) {
       if (startup_) startupQuiet_ = true;
       return TCmdResult::Fail;

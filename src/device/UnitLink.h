@@ -118,8 +118,8 @@ class TUnitLink {
   // The start-up's way out of a unit that stopped answering. While a
   // start-up runs (SetStartup(true)) the failure box of the start/stop and
   // send/hush of all units also offers Abort: the start-up is then to end
-  // (StartupAborted, the caller ends it). Its Ignore, and an Ignore in the
-  // box of a single start/stop, make every later failure of the start-up
+  // (StartupAborted, the caller ends it), as after an Abort in the box of a
+  // single start/stop. Their Ignore makes every later failure of the start-up
   // quiet: the failure's text goes into StartupReport and no box is shown.
   // After an Abort every failure is quiet as well. SetStartup(true) clears
   // the report and both states.

@@ -124,6 +124,10 @@ void TForm1::StartDeviceSteps() {
 
   link.ReadDeviceInfo();
   link.SelectDeviceInfo();
+  if (link.StartupAborted()) {
+    AbortStartupWithReport();
+    return;
+  }
   // The simulated unit offers pulsed sampling and the CAN interface; known
   // before the controls that depend on them are set.
   if (sim) {

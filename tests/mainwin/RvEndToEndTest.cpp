@@ -21,6 +21,7 @@
 #include "common/DdePeer.h"
 #include "common/TempHome.h"
 #include "device/Catalogue.h"
+#include "device/CommandLayer.h"
 #include "mainwin/MainForm.h"
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"
@@ -37,6 +38,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "shared/FileTransfer.h"
 #include "shared/Format.h"
+#include "shared/Framing.h"
 #include "shared/Serial232.h"
 #include "unitsim/UnitModel.h"
 #include "unitsim/UnitSim.h"
@@ -337,6 +339,59 @@ TEST_F(RvEndToEndTest, SilentUnitAtStartupIsLeftInTwoAnswers) {
     EXPECT_NE(boxes[0].buttons & mbAbort, 0u);
     EXPECT_EQ(boxes[1].text.rfind(r.second, 0), 0u) << boxes[1].text;
     EXPECT_TRUE(f.AbortPgm);
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+}
+
+// A unit that passes the connection check and then stops answering its
+// start and stop commands, either at once (the first box is that of one
+// start/stop, while the unit's information is read) or from the stop of all
+// units on (the box for all units): Abort in either box ends the start-up
+// with what failed in its last box; after Ignore the rest of the start-up
+// goes on without a box, and what failed comes in one box at its end.
+TEST_F(RvEndToEndTest, UnitSilentAfterTheConnectionCheckIsLeftInTwoAnswers) {
+  struct Row {
+    const char* what;
+    int after;           // the code after which the unit is silent
+    int skip;            // start and stop commands still answered after it
+    int answer;          // to the first box
+    const char* second;  // what the second box says (its start)
+  };
+  const char* kTerminate = "RUVEX Start/Stop command fail.\r\nVaxilon will now terminate.";
+  const char* kFatal = "Fatal error in RUVEX initialization process.\r\nRUVEX Start/Stop command fail.\r\n";
+  // After the selection of the unit's information its start and stop are
+  // put back; the stop of all units comes next.
+  const Row rows[] = {
+      {"one unit, Abort", EchoCode, 0, mrAbort, kTerminate},
+      {"one unit, Ignore", EchoCode, 0, mrIgnore, kFatal},
+      {"all units, Abort", kCodeDevInfoSelect, 1, mrAbort, kTerminate},
+      {"all units, Ignore", kCodeDevInfoSelect, 1, mrIgnore, kFatal},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    form_.reset();
+    T232Close(CurrentSession().Port());
+    Reset();
+    unit_.ClearFaults();
+    unit_.Model().Reset();
+    for (uint8_t code : {kCodeRunStop, kCodeRunStart}) {
+      UnitFaultSpec silent(UnitFaultKind::Silence, code, 100000, r.skip);
+      silent.After = r.after;
+      unit_.AddFault(silent);
+    }
+    dlg_.ClearCalls();
+    dlg_.QueueMessage(r.answer);
+    dlg_.QueueMessage(mrOk);
+
+    form_ = std::make_unique<TForm1>(CurrentSession(), nullptr, TForm1::TStartup::WithUnit);
+    const auto boxes = dlg_.CallsOf(ScriptedDialogs::CallKind::Message);
+    ASSERT_EQ(boxes.size(), 2u) << boxes.back().text;
+    const bool allUnits = r.after == kCodeDevInfoSelect;
+    EXPECT_EQ(boxes[0].text, allUnits ? AllDevicesFailText("RUVEX Start/Stop command fail.")
+                                       : DeviceStartStopFailText());
+    EXPECT_EQ(boxes[0].buttons, mbAbortRetryIgnore);
+    EXPECT_EQ(boxes[1].text.rfind(r.second, 0), 0u) << boxes[1].text;
+    EXPECT_TRUE(form_->AbortPgm);
     EXPECT_FALSE(dlg_.Unexpected());
   }
 }

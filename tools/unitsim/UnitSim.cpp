@@ -1,6 +1,7 @@
 #include "unitsim/UnitSim.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -178,6 +179,7 @@ struct UnitSim::Impl {
   int onlyBaud = 0;
   LogFn log;
   std::vector<UnitFaultSpec> faults;
+  std::bitset<256> received;  // the codes received since the faults were cleared
   bool dropped = false;
   // upload (PC -> unit)
   std::FILE* up = nullptr;
@@ -330,6 +332,7 @@ void UnitSim::AddFault(const UnitFaultSpec& fault) {
 void UnitSim::ClearFaults() {
   std::lock_guard<std::mutex> lk(mu_);
   impl_->faults.clear();
+  impl_->received.reset();
   impl_->dropped = false;
 }
 
@@ -338,6 +341,7 @@ bool UnitSim::TakeFault(UnitFaultKind kind, int code, UnitFaultSpec* out) {
   auto& fs = impl_->faults;
   for (auto it = fs.begin(); it != fs.end(); ++it) {
     if (it->Kind != kind || (it->Code >= 0 && it->Code != code)) continue;
+    if (it->After >= 0 && !impl_->received.test(static_cast<size_t>(it->After & 0xFF))) continue;
     if (it->Skip > 0) {
       --it->Skip;
       return false;
@@ -641,6 +645,7 @@ void UnitSim::Dispatch(UnitFrame&& f) {
   {
     std::lock_guard<std::mutex> lk(mu_);
     impl_->frames.push_back(f);
+    impl_->received.set(f.Code);
     auto it = handlers_.find(f.Code);
     if (it != handlers_.end()) h = it->second;
     dropped = impl_->dropped;

@@ -81,6 +81,10 @@ struct UnitFaultSpec {
   int Skip = 0;    // matching events let through before it acts
   int Value = 0;   // status value (WrongStatus), extra size (WrongLength)
   std::vector<uint8_t> Bytes;  // noise bytes (raw, sent as they are)
+  // The fault waits, neither acting nor counting skips, until the stand-in
+  // has received this code (-1: from the start). With the link test's echo
+  // code (36) a unit passes the connection check and fails after it.
+  int After = -1;
 };
 
 class UnitSim {
