@@ -133,10 +133,24 @@ TCmdResult TUnitLink::SelectDeviceInfo() {
 bool TUnitLink::DeviceInfoRead() const { return session_.DevInfoRead; }
 
 TCmdResult TUnitLink::ReadVersionWords(uint16_t& W1, uint16_t& W2) {
-  return Run({.Cmd = Cmd::VersionWords, .OnReply = [&](const TReply& a) {
+  return Run({.Cmd = Cmd::VersionWords,
+              .OnReply = [&](const TReply& a) {
                 W1 = GetBE<uint16_t>(a.Data.data());
                 W2 = GetBE<uint16_t>(a.Data.data() + 2);
                 return kOk;
+              },
+              .Simulated = [&] {
+                W1 = 237;
+                W2 = 628;
+                return kOk;
+              }});
+}
+
+TCmdResult TUnitLink::SingleShot(const TCommand& C, bool Record) {
+  TRzWin& rz = session_.Rz;
+  return Run({.Cmd = C, .Simulated = [this, &rz, Record] {
+                if (!Record) return kOk;
+                return Line().ReadMeasRecord(kMeasToutMs) && rz.DekodMerData() ? kOk : kFail;
               }});
 }
 

@@ -67,6 +67,14 @@ inline constexpr uint8_t kCodeHro = 95;          // "HRO"
 inline constexpr uint8_t kCodeTso = 96;          // "TSO"
 inline constexpr uint8_t kCodeTro = 97;          // "TRO"
 inline constexpr uint8_t kCodeFlag98 = 98;
+// Single-shot commands.
+inline constexpr uint8_t kCodeFetch = 39;         // the latest results
+inline constexpr uint8_t kCodeClrFifo = 84;       // clear the unit's command queue
+inline constexpr uint8_t kCodeMeasure = 85;       // one measurement
+inline constexpr uint8_t kCodeCompute = 86;       // compute the tune positions
+inline constexpr uint8_t kCodeMeasCompute = 87;   // measure, then compute
+inline constexpr uint8_t kCodeMeasTune = 88;      // measure, then tune
+inline constexpr uint8_t kCodeMeasTuneMeas = 89;  // measure, tune, measure again
 
 // Reply lengths.
 inline constexpr int kChunkSizeReplyLen = 2;
@@ -116,7 +124,7 @@ inline constexpr TCommand VersionWord{kCodeVersionWord, true, Data, kVersionWord
 inline constexpr TCommand VersionText{kCodeVersionText, true, Data, 0, 3000, kCodeVersionText, false};
 inline constexpr TCommand DevInfo{kCodeDevInfo, true, Data, kDevInfoLen, kMeasToutMs, kCodeDevInfo, false};
 inline constexpr TCommand DevInfoSelect{kCodeDevInfoSelect, true, Data, kDevInfoSelectReplyLen, kMeasToutMs, kCodeDevInfoSelect, false};
-inline constexpr TCommand VersionWords{kCodeVersionWords, true, Data, kVersionWordsReplyLen, kMeasToutMs, kCodeVersionWords, true};
+inline constexpr TCommand VersionWords{kCodeVersionWords, true, Data, kVersionWordsReplyLen, kMeasToutMs, kCodeVersionWords, false};
 inline constexpr TCommand Flag98{kCodeFlag98, true, Data, 1, kMeasToutMs, kCodeFlag98, false};
 inline constexpr TCommand ServerRestart{kCodeServer, false, None, 0, kMeasToutMs, kCodeServer, false};
 inline constexpr TCommand ServerStop{kCodeServerStop, false, None, 0, kMeasToutMs, kCodeServerStop, false};
@@ -145,6 +153,16 @@ inline constexpr TCommand FreqSampl{kCodeFreqSampl, true, Ack, 0, kAckMs, kCodeF
 inline constexpr TCommand PowerCal{kCodePowerCal, true, Data, kPowerCalReplyLen, kAckMs, kCodePowerCal, false};
 inline constexpr TCommand TxTiming{kCodeTxTiming, true, Ack, 0, kMeasToutMs, kCodeTxTiming, false};
 inline constexpr TCommand Hro{kCodeHro, true, Data, kHroReplyLen, kMeasToutMs, kCodeHro, false};
+
+// Single shots (bare codes, answered by an acknowledgement or a measurement
+// record).
+inline constexpr TCommand Measure{kCodeMeasure, true, ValidRecord, 0, kMeasToutMs, kCodeMeasure, false};
+inline constexpr TCommand Fetch{kCodeFetch, false, ValidRecord, 0, kMeasToutMs, kCodeFetch, false};
+inline constexpr TCommand ClrFifo{kCodeClrFifo, false, Ack, 0, kMeasToutMs, kCodeClrFifo, false};
+inline constexpr TCommand Compute{kCodeCompute, true, AnyRecord, 0, kMeasToutMs, kCodeCompute, false};
+inline constexpr TCommand MeasCompute{kCodeMeasCompute, true, RecordMeasTout, 0, kMeasToutMs, kCodeMeasCompute, false};
+inline constexpr TCommand MeasTune{kCodeMeasTune, true, AnyRecord3, 0, kMeasToutMs, kCodeMeasTune, false};
+inline constexpr TCommand MeasTuneMeas{kCodeMeasTuneMeas, true, AnyRecord3, 0, kMeasToutMs, kCodeMeasTuneMeas, false};
 
 // Tuner.
 inline constexpr TCommand AutotuneParams{kCodeAutotuneParams, true, Ack, 0, kAckMs, kCodeAutotuneParams, false};

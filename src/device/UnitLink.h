@@ -183,10 +183,16 @@ class TUnitLink {
   virtual TCmdResult SelectDeviceInfo();
   // True once SelectDeviceInfo succeeded.
   bool DeviceInfoRead() const;
-  // Device build only. Paused: bare code 61, answered by 4 bytes (time-out
-  // -1): two big-endian 16-bit numbers (the unit's reply and motor
-  // time-outs).
+  // Paused: bare code 61, answered by 4 bytes (time-out -1): two big-endian
+  // 16-bit numbers (the unit's reply and motor time-outs, ms). Simulated:
+  // 237 and 628.
   TCmdResult ReadVersionWords(uint16_t& W1, uint16_t& W2);
+  // One of the single-shot commands (Cmd::Measure ... Cmd::MeasTuneMeas):
+  // sent as declared; on the line a record reply is decoded into the device
+  // object as it arrives. Simulated: with Record, one measurement record of
+  // the measurement record source is decoded (its outcome is the result: no
+  // source or a record that does not decode fails); without, success.
+  TCmdResult SingleShot(const TCommand& Cmd, bool Record);
   // Paused: code 98 framed with one byte (Flag), a one-byte reply (time-out
   // -1); Flag := bit 0 of the reply. Simulated: Ok, Flag unchanged.
   virtual TCmdResult QueryFlag98(bool& Flag);

@@ -58,6 +58,16 @@ const std::vector<TStartState>& StartStates() {
       {"miFactoryRst", K, K, K, K, "&Factory"},
       {"miUsrReset", K, K, K, K, "&User-Defined"},
       {"miMakeUsrStp", K, K, K, K, "&Make"},
+      // The units are reached one at a time: the multi-unit rows that would
+      // choose or copy between units, and the development buttons without an
+      // action, are hidden and off in both builds.
+      {"miSelectRz", O, O, O, O},
+      {"miCopyToAll", O, O, O, O},
+      {"miStopPossible", O, O, O, O},
+      {"miBrCast", O, O, O, O},
+      {"sbComStat", O, O, O, O},
+      {"sbReadMem", O, O, O, O},
+      {"sbReadMotChar", O, O, O, O},
   };
   return table;
 }

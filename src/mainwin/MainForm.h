@@ -166,7 +166,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void miSendSamplesItemClick(int Tag);  // 0 off, 1 continuous, 2 single shot
   void sbSamplClick();
   void miSendSamplesClick();
-  // The measurement setup window takes the new values when it is visible.
+  // Tells that the measurement setup was sent: the measurement setup window
+  // takes the new values when it is visible.
   void RefreshMeasSetupWindow();
 
   // ---- communication, server, view, window, help and data commands
@@ -189,6 +190,19 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   void Add1Click();
   void ClrAll1Click();
   void sbWfrmClick();
+
+  // ---- all units and the development buttons (MainFormUnits.cpp) ----
+  // The multi-unit menu and the development buttons that have actions.
+  void CreateUnitRows();
+  // Stops every unit; starts every unit and switches its data stream on
+  // (both with the wait note, the states remembered). True when all did.
+  bool miStopAllClick();
+  bool miStartAllClick();
+  // Tests of the wait note (1) and of the busy note (2).
+  void sbAnimClick(int Which);
+  // Reads the transform's S-parameter file and writes its table into the
+  // debug window.
+  void sbLoadSParsClick();
 
   // ---- live values for other programs (MainFormDde.cpp) ----
   void miCommunClick();

@@ -259,8 +259,9 @@ void TForm1::CreateCommandRows() {
     };
     on(button("sbClrCom", "Pi"), [] { ShowMessage(std::to_string(M_PI)); });
     // The server folder buttons are the maintenance rows' (MainFormTools.cpp).
-    for (const char* n : {"sbComStat", "sbReadMem", "sbReadMotChar"})
-      button(n, n + 2);  // nothing to do in either build
+    // Without an action in either build: hidden and disabled by the build
+    // table.
+    for (const char* n : {"sbComStat", "sbReadMem", "sbReadMotChar"}) button(n, n + 2);
     on(button("sbFsubst", "Fsubst"), [this] { miFsubstClick(); });
     on(button("sbFtoler", "Ftoler"), [this] { Ftoler1Click(); });
     on(button("sbAdd", "Add"), [this] { Add1Click(); });
@@ -271,6 +272,7 @@ void TForm1::CreateCommandRows() {
     on(button("sbPutM", "PutM"), [this] { ShowMemSweeps(); });
     on(button("sbWfrm", "Wfrm"), [this] { sbWfrmClick(); });
   }
+  CreateUnitRows();
 }
 
 // ---- communication ----------------------------------------------------------------------

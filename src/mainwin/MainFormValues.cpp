@@ -29,7 +29,8 @@ namespace {
 // identity gate checks; Get/Set reach the value; Send sends the stored value
 // and gives the command's result code (0 success); SendReports: the send
 // reports its result itself (the waveform setup does). Returns true when a
-// new value was sent successfully.
+// new value was sent successfully; then an open measurement setup dialog
+// takes the new values.
 template <class Get, class Set, class Send>
 bool ValueCommand(TUnitSession& S, uint8_t Gate, const std::string& Name, const std::string& Prompt,
                   int32_t Min, int32_t Max, Get get, Set set, Send send, bool SendReports = false) {
@@ -44,6 +45,7 @@ bool ValueCommand(TUnitSession& S, uint8_t Gate, const std::string& Name, const 
   const int r = send();
   if (r != 0) set(old);
   if (!SendReports) ReportCommandResult(Name, r);
+  if (r == 0) emit S.Events.MeasSetupSent();
   return r == 0;
 }
 
@@ -137,11 +139,7 @@ void TForm1::CreateValueRows(QMenu* Ruvex) {
     if (QAction* a = Action(name)) a->setCheckable(false);
 }
 
-void TForm1::RefreshMeasSetupWindow() {
-  QWidget* w = Forms().Get(TFormId::MstpForm);
-  if (!w || !w->isVisible()) return;
-  if (auto* m = dynamic_cast<IMeasSetupWindow*>(w)) m->PrevezmiNapln();
-}
+void TForm1::RefreshMeasSetupWindow() { emit Session_.Events.MeasSetupSent(); }
 
 // ---- device menu captions -----------------------------------------------------------
 
@@ -248,10 +246,7 @@ void TForm1::miSamplesClick() {
         [&] { return int32_t{rz.VarPar.Vrpt}; },
         [&](int32_t v) { rz.VarPar.Vrpt = static_cast<uint16_t>(v); },
         [&] { return ResultCode(link.SendAveraging(rz.VarPar.Vrpt, rz.VarPar.Trpt, true)); });
-    if (sent) {
-      RefreshMeasSetupWindow();
-      BlankAll();
-    }
+    if (sent) BlankAll();
   }
   RefreshXaxis();
 }
@@ -310,14 +305,13 @@ void TForm1::miCntTimeClick() {
         UsToText(rz.GetTcountMinRecommended_us()) +
         "\r\nMax value - automatically used if exceeded:  " + UsToText(1000000) +
         "\r\n\r\nFrequency counting time in microseconds for CW mode";
-    if (ValueCommand(
-            Session_, kCodeCounter, "Count Time", prompt, 16, 1000000,
-            [&] { return rz.VarPar.TcountCw; }, [&](int32_t v) { rz.VarPar.TcountCw = v; },
-            [&] {
-              return ResultCode(link.SendCounterSetup(rz.VarPar.TcountCw, rz.VarPar.IsCntOn != 0,
-                                                      true));
-            }))
-      RefreshMeasSetupWindow();
+    ValueCommand(
+        Session_, kCodeCounter, "Count Time", prompt, 16, 1000000,
+        [&] { return rz.VarPar.TcountCw; }, [&](int32_t v) { rz.VarPar.TcountCw = v; },
+        [&] {
+          return ResultCode(link.SendCounterSetup(rz.VarPar.TcountCw, rz.VarPar.IsCntOn != 0,
+                                                  true));
+        });
     return;
   }
   std::string prompt;
@@ -359,7 +353,10 @@ void TForm1::Ftoler1Click() {
   const int32_t mhz = static_cast<int32_t>(std::lround(f / 100000.0));
   if (mhz == old) return;
   const TCmdResult r = link.SendFrequencyParam(kCodeFreqSpan, mhz, true);
-  if (r != TCmdResult::Ok) rz.VarPar.FdeltaMHz = static_cast<uint16_t>(old);
+  if (r != TCmdResult::Ok)
+    rz.VarPar.FdeltaMHz = static_cast<uint16_t>(old);
+  else
+    RefreshMeasSetupWindow();
   ReportCommandResult(name, r);
 }
 
@@ -385,7 +382,10 @@ void TForm1::miFsubstClick() {
   const int32_t v = f / 100;
   if (v == old) return;
   const TCmdResult r = link.SendFrequencyParam(kCodeFreqSubst, v, true);
-  if (r != TCmdResult::Ok) rz.VarPar.FsubstKHz = old;
+  if (r != TCmdResult::Ok)
+    rz.VarPar.FsubstKHz = old;
+  else
+    RefreshMeasSetupWindow();
   ReportCommandResult(name, r);
 }
 

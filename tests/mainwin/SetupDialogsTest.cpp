@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/SessionAccess.h"
+#include "mainwin/DialogTestUtil.h"
 #include "common/UnitLink.h"
 #include "device/Catalogue.h"
 #include "mainwin/MstpForm.h"
@@ -39,27 +40,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
-
-std::string TextOf(QWidget& w, const char* name) {
-  if (auto* e = w.findChild<QLineEdit*>(name)) return FromQ(e->text());
-  if (auto* l = w.findChild<QLabel*>(name)) return FromQ(l->text());
-  ADD_FAILURE() << name;
-  return "";
-}
-
 void Type(QWidget& w, const char* name, const char* text) {
   QLineEdit* e = Find<QLineEdit>(w, name);
   e->setText(text);
   emit e->textEdited(e->text());
 }
-
-void Click(QWidget& w, const char* name) { Find<QAbstractButton>(w, name)->click(); }
 
 std::vector<std::string> RadioItems(QWidget& w, const char* group) {
   std::vector<std::string> items;
@@ -83,42 +68,17 @@ TMeaStp SomeSetup() {
 }
 
 // A session of its own, in the simulation build.
-class SimDialogs : public ::testing::Test {
+class SimDialogs : public SimSessionTest {
  protected:
-  SimDialogs() : scope_(session_) {
-    SetBuildKind(BuildKind::Simulation);
-    session_.Rz.LoadDefaults();
+  SimDialogs() {
     session_.Rz.MstpCW = SomeSetup();
     session_.Rz.MotRefreshMs = 700;
   }
-  TempHome home_;
-  TUnitSession session_;
-  TSessionScope scope_;
-  ScopedDialogs dlg_;
 };
 
 // The device build against the stand-in unit.
-class DeviceDialogs : public UnitLinkTest {
+class DeviceDialogs : public DeviceSessionTest {
  protected:
-  DeviceDialogs() : session_(link_.Port()), scope_(session_) {}
-  void SetUp() override {
-    UnitLinkTest::SetUp();
-    TRzWin& rz = session_.Rz;
-    rz.LoadDefaults();
-    rz.SrvVerNum = 59;
-    session_.Tables.Reset();
-    session_.Tables.StoredRunStatus[1] = 0;
-    session_.Tables.StoredSendStatus[1] = 0;
-    link_.Reset();
-  }
-  // The frames that reached the unit: codes, and the text of framed ones.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> s;
-    for (const UnitFrame& f : Unit().Frames())
-      s.push_back(std::to_string(f.Code) +
-                  (f.Framed ? " " + std::string(f.Data.begin(), f.Data.end()) : ""));
-    return s;
-  }
   // Only the setup commands (the stop, hush and restore of paused ones left out).
   std::vector<std::string> SetupCommands() {
     std::vector<std::string> s;
@@ -126,9 +86,6 @@ class DeviceDialogs : public UnitLinkTest {
       if (f.rfind("17 ", 0) != 0 && f != "18" && f != "19" && f.rfind("64", 0) != 0) s.push_back(f);
     return s;
   }
-  TUnitSession session_;
-  TSessionScope scope_;
-  ScopedDialogs dlg_;
 };
 
 }  // namespace
