@@ -116,6 +116,7 @@ bool NoOpInThisBuild(std::string_view Handler) {
 const std::vector<TBuildStepRow>& BuildSteps() {
   static const std::vector<TBuildStepRow> table = {
       {TBuildStep::RefuseTunerMemoryUpload, "miSendToRuvexClick", true, false},
+      {TBuildStep::SystemFileQuestionByPath, "miSendToRuvexClick", false, true},
   };
   return table;
 }

@@ -42,6 +42,9 @@ enum class TBuildStep {
   // Send to Ruvex: a "TUN.MEM" file is refused ("Upload forbidden - use
   // Zentiro") instead of sent like the other files.
   RefuseTunerMemoryUpload,
+  // Send to Ruvex: the question before sending "AUTOEXEC.BAT" or "CONFIG.SYS"
+  // looks at the whole path, not only at the file's name.
+  SystemFileQuestionByPath,
 };
 
 struct TBuildStepRow {

@@ -350,9 +350,12 @@ void TForm1::miSendToRuvexClick() {
     ShowMessage("No files selected - operation cancelled");
     return;
   }
+  const bool byPath = TakesStep(TBuildStep::SystemFileQuestionByPath);
   for (const std::string& p : paths) {
     const std::string up = UpperCase(p);
-    if ((up.find("AUTOEXEC.BAT") != std::string::npos || up.find("CONFIG.SYS") != std::string::npos) &&
+    const std::string looked = byPath ? up : UpperCase(NameOf(p));
+    if ((looked.find("AUTOEXEC.BAT") != std::string::npos ||
+         looked.find("CONFIG.SYS") != std::string::npos) &&
         !AskYesNo("Are you sure you wish to send  " + up))
       return;
   }

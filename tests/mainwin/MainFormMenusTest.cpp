@@ -164,6 +164,27 @@ TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {
   ASSERT_EQ(dlg_.MessageTexts().size(), 1u);
   EXPECT_NE(dlg_.MessageTexts()[0].find("Are you sure you wish to send  "), std::string::npos);
   EXPECT_TRUE(unit_.Frames().empty());
+
+  // A file in a folder whose name holds "CONFIG.SYS": the device build asks
+  // by the path, the simulation build by the file's name only.
+  const std::string inFolder = home_.Root() + "config.sys.old/Ruv.cfg";
+  WriteAll(inFolder, "cfg");
+  for (BuildKind b : {BuildKind::Device, BuildKind::Simulation}) {
+    SetBuildKind(b);
+    dlg_.ClearCalls();
+    dlg_.QueueOpenFiles({inFolder});
+    if (b == BuildKind::Device) {
+      dlg_.QueueMessage(mrNo);
+    } else {
+      dlg_.QueueMessage(mrOk);  // the report
+    }
+    form_->miSendToRuvexClick();
+    ASSERT_FALSE(dlg_.MessageTexts().empty());
+    EXPECT_EQ(dlg_.MessageTexts()[0].rfind("Are you sure you wish to send  ", 0) == 0,
+              b == BuildKind::Device);
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+  SetBuildKind(BuildKind::Device);
 }
 
 TEST_F(MenuCommandTest, LoadFromRuvexFetchesTheChosenFile) {
