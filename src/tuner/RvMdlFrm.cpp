@@ -38,6 +38,7 @@
 #include "shared/TextFormat.h"
 #include "tuner/RzTuStpFrm.h"
 #include "tuner/TnsReader.h"
+#include "tuner/TunerKeys.h"
 #include "tuner/TunerLinks.h"
 #include "tuner/UpDown.h"
 
@@ -497,64 +498,6 @@ void TRvMdl::bHelpClick() { ShowHelpContext(kHelpContext, true); }
 
 // ---- setup section ----------------------------------------------------------------------
 
-void WriteTunerKeys(IniFile& Ini, const std::string& Section, const TTunerImage& Img,
-                    const TTunerState& State, const TTunerModel& Model) {
-  const std::string& s = Section;
-  auto I = [&](const std::string& k, int64_t v) { Ini.WriteString(s, k, IntToText(v)); };
-  auto R = [&](const std::string& k, double v) { Ini.WriteString(s, k, FloatToStrG(v)); };
-  auto T = [&](const std::string& k, const std::string& v) { Ini.WriteString(s, k, v); };
-  T("TuManuf", Img.TuManuf());
-  T("TuNick", Img.TuNick());
-  T("TuModel", Img.TuModel());
-  T("TuIntMdl", Img.TuIntMdl());
-  I("ModelNo", Img.ModelNo());
-  I("ModifNo", Img.ModifNo());
-  I("SerNum", Img.SerNum());
-  I("WgA_um", Img.WgA_um());
-  I("WgB_um", Img.WgB_um());
-  I("FnominKHz", Img.FnominKHz());
-  I("CellType", Img.CellType());
-  I("Ltot_um", Img.Ltot_um());
-  I("Lref_um", Img.Lref_um());
-  for (int n = 1; n <= 3; ++n) I("StubDist" + IntToText(n), Img.StubDist(n));
-  T("MotManuf", Img.MotManuf());
-  T("MotModel", Img.MotModel());
-  I("MaxSteps", Img.MaxSteps());
-  R("MmPerStep", Img.MmPerStep());
-  I("MaxRstSteps", Img.MaxRstSteps());
-  I("InRate", Img.InRate());
-  I("OutRate", Img.OutRate());
-  I("Ramp", Img.Ramp());
-  I("MinRate", Img.MinRate());
-  for (int n = 1; n <= 3; ++n) I("Nzero" + IntToText(n), Img.Nzero(n));
-  I("RstAddIn", Img.RstAddIn());
-  I("RstAddOut", Img.RstAddOut());
-  I("RstRate", Img.RstRate());
-  I("StubDia_um", Img.StubDia_um());
-  I("StubRe_um", Img.StubRe_um());
-  I("StubZeroExt_um", Img.StubZeroExt_um());
-  T("StubChokeInfo", Img.StubChokeInfo());
-  I("ShortWgA_um", Img.ShortWgA_um());
-  I("ShortWgB_um", Img.ShortWgB_um());
-  I("Ls_pH", Img.Ls_pH());
-  T("AddInfo", Img.AddInfo());
-  for (int p = 1; p <= 2; ++p) {
-    const std::string par = "Par" + IntToText(p);
-    const int nh = ClampInt(0, Img.PolyNh(p), kPolyRows - 1);
-    I(par + "Nh", Img.PolyNh(p));
-    for (int i = 0; i < kPolyRows; ++i) I(par + "Nf" + IntToText(i), Img.PolyNf(p, i));
-    for (int i = 0; i <= nh; ++i) {
-      const int deg = ClampInt(0, Img.PolyNf(p, i), kPolyCols - 1);
-      for (int j = 0; j <= deg; ++j)
-        R(par + "Coef" + IntToText(i) + "_" + IntToText(j), Img.PolyCoef(p, i, j));
-    }
-  }
-  I("MaxIter", State.MaxIter);
-  I("Breakup", State.Breakup);
-  I("MinStep", State.MinStep);
-  I("MaxMag_mU", Model.MaxMag_mU);
-}
-
 template <class Keys>
 void TRvMdl::StpKeys(Keys& k, bool& Shown, int& Top, int& Left) {
   const QRect scr = PrimaryScreenRect();
@@ -627,7 +570,8 @@ void TRvMdl::StpKeys(Keys& k, bool& Shown, int& Top, int& Left) {
 void TRvMdl::WriteStp(IniFile& Ini) {
   // The user's insertion limit is kept only when set; the tuner description
   // keys follow the window's own.
-  if (Model.UserMax_mm > 0) Ini.WriteString(kSection, "MaxInsert_mm", FloatToStrG(Model.UserMax_mm));
+  if (Model.UserMax_mm > 0)
+    Ini.WriteString(kSection, tunerkeys::kMaxInsertKey, FloatToStrG(Model.UserMax_mm));
   bool shown = isVisible();
   int top = y(), left = x();
   TIniKeyWriter w(Ini, kSection);

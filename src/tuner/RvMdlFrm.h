@@ -177,8 +177,3 @@ class TRvMdl : public QDialog, public ISetupWindow, private ITunerModelHost {
 
 // The model window in its slot of the form registry (nullptr when there is none).
 TRvMdl* RvMdl();
-
-// Writes the tuner description keys (setup spelling, every field of the
-// description, the coefficients of the rows and degrees in use) into Section.
-void WriteTunerKeys(IniFile& Ini, const std::string& Section, const TTunerImage& Img,
-                    const TTunerState& State, const TTunerModel& Model);

@@ -10,6 +10,7 @@
 #include "device/UnitEvents.h"
 #include "shared/Numeric.h"
 #include "shared/TextFormat.h"
+#include "tuner/TunerKeys.h"
 
 namespace {
 
@@ -73,150 +74,7 @@ void TTunerModel::SetPos(TMotPos& P, int k, int32_t Steps) const {
 // ---- tuner description keys ------------------------------------------------------
 
 void TTunerModel::TU_MdlAnalyzIni(const std::string& sa, const std::string& s) {
-  const std::string key = UpperCase(sa);
-  TTunerImage& im = Img_;
-
-  // Integer value in Lo..Hi; not a number or out of range gives Fallback
-  // limited to the range.
-  auto Int = [&](int32_t Lo, int32_t Hi, int32_t Fallback) {
-    return ReadIntCheckedStr(s, Fallback, Lo, 0, Hi);
-  };
-  // Real value in Lo..Hi ("," read as "."), else Fallback.
-  auto Real = [&](double Lo, double Hi, double Fallback) {
-    int32_t status = 0;
-    return ReadRealCheckedStr(s, 0, status, Hi, Lo, Fallback);
-  };
-  auto StartsWith = [&](const char* prefix) { return key.rfind(prefix, 0) == 0; };
-  // One index after a prefix, within Lo..Hi.
-  auto Index1 = [&](const char* prefix, int32_t Lo, int32_t Hi, int32_t& n) {
-    std::string rest = key;
-    return TakeIntAfterKey(rest, prefix, n, Hi, Lo);
-  };
-  // Two indices "i_j" after a prefix.
-  auto Index2 = [&](const char* prefix, int32_t LoI, int32_t HiI, int32_t LoJ, int32_t HiJ,
-                    int32_t& i, int32_t& j) {
-    std::string rest = key;
-    return TakeIntsAfterKey(rest, prefix, i, HiJ, LoJ, HiI, LoI, j);
-  };
-  // The 16-bit search limits: the key's range, then the field's range (a
-  // value above 65535 stops at 65535 instead of wrapping).
-  auto Limit16 = [&](int32_t Lo, int32_t Fallback) {
-    return U16Of(Int(Lo, 2147483647, Fallback));
-  };
-  auto SetPolyRowZero = [&](int p, int row) {
-    for (int j = 0; j < kPolyCols; ++j) im.SetPolyCoef(p, row, j, 0.0);
-  };
-
-  int32_t n = 0, i = 0, j = 0;
-  if (key == "TUMANUF") {
-    im.SetTuManuf(s);
-  } else if (key == "TUNICK") {
-    im.SetTuNick(s);
-  } else if (key == "TUMODEL") {
-    im.SetTuModel(s);
-  } else if (key == "TUINTMDL") {
-    im.SetTuIntMdl(s);
-  } else if (key == "MODELNO") {
-    im.SetModelNo(static_cast<uint8_t>(Int(0, 255, 0)));
-  } else if (key == "MODIFNO") {
-    im.SetModifNo(static_cast<uint8_t>(Int(0, 255, 0)));
-  } else if (key == "SERNUM") {
-    im.SetSerNum(static_cast<uint16_t>(Int(0, 65535, 0)));
-  } else if (key == "WGA_UM") {
-    im.SetWgA_um(Int(1, 1000000, im.WgA_um()));
-  } else if (key == "WGB_UM") {
-    im.SetWgB_um(Int(1, 1000000, im.WgB_um()));
-  } else if (key == "FNOMINKHZ") {
-    im.SetFnominKHz(Int(1, 100000000, im.FnominKHz()));
-  } else if (key == "CELLTYPE") {
-    im.SetCellType(static_cast<uint8_t>(Int(0, 255, 0)));
-  } else if (key == "LTOT_UM") {
-    im.SetLtot_um(Int(1, 10000000, im.Ltot_um()));
-  } else if (key == "LREF_UM" || key == "LCAL_UM") {
-    im.SetLref_um(Int(-10000000, 10000000, im.Lref_um()));
-  } else if (StartsWith("STUBDIST")) {
-    if (Index1("STUBDIST", 1, 3, n)) im.SetStubDist(n, Int(0, 10000000, im.StubDist(n)));
-  } else if (key == "STUBDIA_UM") {
-    im.SetStubDia_um(Int(1, 1000000, im.StubDia_um()));
-  } else if (key == "STUBRE_UM") {
-    im.SetStubRe_um(Int(1, 1000000, im.StubRe_um()));
-  } else if (key == "STUBZEROEXT_UM") {
-    im.SetStubZeroExt_um(Int(-1000000, 1000000, 0));
-  } else if (key == "STUBCHOKEINFO") {
-    im.SetStubChokeInfo(s);
-  } else if (key == "SHORTWGA_UM") {
-    im.SetShortWgA_um(Int(1, 1000000, im.ShortWgA_um()));
-  } else if (key == "SHORTWGB_UM") {
-    im.SetShortWgB_um(Int(1, 1000000, im.ShortWgB_um()));
-  } else if (key == "LS_PH") {
-    im.SetLs_pH(Int(-2147483647, 2147483647, im.Ls_pH()));
-  } else if (key == "ADDINFO") {
-    im.SetAddInfo(s);
-  } else if (key == "MOTMANUF") {
-    im.SetMotManuf(s);
-  } else if (key == "MOTMODEL") {
-    im.SetMotModel(s);
-  } else if (key == "MMPERSTEP") {
-    im.SetMmPerStep(Real(0.000001, 10.0, im.MmPerStep()));
-  } else if (key == "MAXSTEPS") {
-    im.SetMaxSteps(static_cast<uint16_t>(Int(10, 65535, 5000)));
-  } else if (key == "MAXINSERT_MM") {
-    std::string t = s;
-    for (char& c : t)
-      if (c == ',') c = '.';
-    double v = 0;
-    if (!TryStrToFloat(t, v) || !std::isfinite(v)) v = 2.0;
-    UserMax_mm = std::fabs(v);
-  } else if (key == "MAXMAG_MU") {
-    MaxMag_mU = static_cast<uint16_t>(Int(0, 1000, 1000));
-  } else if (key == "MAXRSTSTEPS") {
-    im.SetMaxRstSteps(static_cast<uint16_t>(Int(100, 65535, 6000)));
-  } else if (key == "INRATE") {
-    im.SetInRate(static_cast<uint16_t>(Int(500, 65535, 3000)));
-  } else if (key == "OUTRATE") {
-    im.SetOutRate(static_cast<uint16_t>(Int(500, 65535, 3000)));
-  } else if (key == "RAMP") {
-    im.SetRamp(static_cast<uint16_t>(Int(0, 65535, im.Ramp())));
-  } else if (key == "MINRATE") {
-    im.SetMinRate(static_cast<uint16_t>(Int(10, 65535, 500)));
-  } else if (key == "RSTRATE") {
-    im.SetRstRate(static_cast<uint16_t>(Int(10, 65535, 800)));
-  } else if (key == "RSTADDIN") {
-    im.SetRstAddIn(static_cast<uint16_t>(Int(0, 1000, 5)));
-  } else if (key == "RSTADDOUT") {
-    im.SetRstAddOut(static_cast<uint16_t>(Int(0, 1000, 5)));
-  } else if (StartsWith("NZERO")) {
-    if (Index1("NZERO", 1, 3, n)) im.SetNzero(n, static_cast<uint16_t>(Int(0, 1000, im.Nzero(n))));
-  } else if (key == "PAR1NH" || key == "PAR2NH") {
-    im.SetPolyNh(key[3] == '1' ? 1 : 2, static_cast<uint8_t>(Int(0, 9, 0)));
-  } else if (StartsWith("PAR1NF") || StartsWith("PAR2NF")) {
-    const int p = key[3] == '1' ? 1 : 2;
-    if (Index1(p == 1 ? "PAR1NF" : "PAR2NF", 0, 9, n))
-      im.SetPolyNf(p, n, static_cast<uint8_t>(Int(0, 9, 0)));
-  } else if (StartsWith("PAR1COEF") || StartsWith("PAR2COEF")) {
-    const int p = key[3] == '1' ? 1 : 2;
-    if (Index2(p == 1 ? "PAR1COEF" : "PAR2COEF", 0, 9, 0, 9, i, j))
-      im.SetPolyCoef(p, i, j, Real(-1e39, 1e39, 0.0));
-  } else if (key == "NHX" || key == "NHB") {
-    // The pole form has no constant term in the insertion.
-    const int p = key[2] == 'X' ? 1 : 2;
-    im.SetPolyNh(p, static_cast<uint8_t>(Int(1, 4, 1)));
-    SetPolyRowZero(p, 0);
-  } else if (StartsWith("NFX") || StartsWith("NFB")) {
-    const int p = key[2] == 'X' ? 1 : 2;
-    if (Index1(p == 1 ? "NFX" : "NFB", 1, 4, n))
-      im.SetPolyNf(p, n, static_cast<uint8_t>(Int(0, 3, 0)));
-  } else if (StartsWith("POLEX") || StartsWith("POLEB")) {
-    const int p = key[4] == 'X' ? 1 : 2;
-    if (Index2(p == 1 ? "POLEX" : "POLEB", 1, 4, 0, 3, i, j))
-      im.SetPolyCoef(p, i, j, Real(-1e39, 1e39, 0.0));
-  } else if (key == "MAXITER") {
-    State_.MaxIter = Limit16(1, 100);
-  } else if (key == "BREAKUP") {
-    State_.Breakup = Limit16(5, 30);
-  } else if (key == "MINSTEP") {
-    State_.MinStep = Limit16(1, 2);
-  }
+  ApplyTunerKey(Img_, State_, *this, sa, s);
 }
 
 // ---- derived data ------------------------------------------------------------------

@@ -5,8 +5,8 @@
 #include "common/TempHome.h"
 #include "device/UnitSession.h"
 #include "platform/IniFile.h"
-#include "tuner/RvMdlFrm.h"
 #include "tuner/TnsReader.h"
+#include "tuner/TunerKeys.h"
 #include "tuner/TunerModel.h"
 
 namespace {
