@@ -12,8 +12,6 @@
 #include "shared/Framing.h"
 #include "shared/TextFormat.h"
 
-TFileTransferTimes FileTransferTimes;
-
 namespace {
 
 void Put32(uint8_t* p, uint32_t v) { byteorder::PutLE(p, v); }
@@ -48,11 +46,11 @@ void PumpTransferMessages() {
 int32_t SendPathCommand(T232& Port, uint8_t OpenCmd, const std::string& Path) {
   uint8_t status = 255;
   SendCommand(Port, kCodePath);
-  if (!WaitStatus(Port, kCodePath, FileTransferTimes.StatusMs, status)) return 7;
+  if (!WaitStatus(Port, kCodePath, Port.TransferTimes.StatusMs, status)) return 7;
   if (status != 0) return status;
   T232SendText(Port, Path);
   SendCommand(Port, OpenCmd);
-  if (!WaitStatus(Port, OpenCmd, FileTransferTimes.StatusMs, status)) return 7;
+  if (!WaitStatus(Port, OpenCmd, Port.TransferTimes.StatusMs, status)) return 7;
   return status;
 }
 
@@ -82,7 +80,7 @@ int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::st
       for (int sends = 0; sends < kMaxRetries; ++sends) {
         SendData(Port, block.data(), static_cast<int32_t>(n + 6));
         SendCommand(Port, kCodeBlockEnd);
-        got = WaitStatus(Port, kCodeBlockEnd, FileTransferTimes.StatusMs, status);
+        got = WaitStatus(Port, kCodeBlockEnd, Port.TransferTimes.StatusMs, status);
         if (!got || status != kStatusResend) break;
       }
       ok = got && status == kStatusOk;
@@ -108,7 +106,7 @@ int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::st
     info.Encode(rec);
     T232SendFramedBytes(Port, rec, kTrailerSize, kCodeFileEnd);
     uint8_t status = 255;
-    if (!WaitStatus(Port, kCodeFileEnd, FileTransferTimes.StatusMs, status)) return 7;
+    if (!WaitStatus(Port, kCodeFileEnd, Port.TransferTimes.StatusMs, status)) return 7;
     return status;
   }
   return badStatus == kStatusDiskFull ? 10 : 8;
@@ -168,7 +166,7 @@ int32_t ReceiveFileBlocks(T232& Port, std::string* Data, TFileInfoRec& Info) {
     T232ReadEscaped(Port, b, cmd);
     PumpTransferMessages();
     const bool silent = Port.ErrCode != 0;
-    if (TickPassed(lastActivity, FileTransferTimes.SilenceMs)) return 6;
+    if (TickPassed(lastActivity, Port.TransferTimes.SilenceMs)) return 6;
     if (silent) continue;
     if (cmd) {
       if (b == kCodeStart) {

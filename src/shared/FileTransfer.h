@@ -55,13 +55,6 @@ struct TFileInfoRec {
   }
 };
 
-// Times of the transfer, ms (tests shorten them).
-struct TFileTransferTimes {
-  int32_t StatusMs = 2000;    // wait for each acknowledgement
-  int32_t SilenceMs = 60000;  // a receive gives up after this long without a block
-};
-extern TFileTransferTimes FileTransferTimes;
-
 // "Give the window messages a turn": by default QCoreApplication's event
 // processing when an application object exists. A null pump restores that.
 void SetTransferMessagePump(std::function<void()> pump);

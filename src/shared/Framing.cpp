@@ -7,10 +7,6 @@
 #include "platform/BuildKind.h"
 #include "shared/Numeric.h"
 
-uint8_t LinkKind = 2;
-std::string LinkKindName = "Confirm";
-uint16_t BlockSize = static_cast<uint16_t>(ClampInt(1, 1018, 16368));
-
 // ---- sending -----------------------------------------------------------------
 //
 // Every sender is written once as a sequence of single-byte writes with the

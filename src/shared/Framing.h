@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "shared/Serial232.h"
 
@@ -31,10 +32,10 @@ inline constexpr uint8_t kCodeStart = 28;       // start of a frame
 inline constexpr int32_t kRxBufSize = 16385;
 
 // Link kind 2 "Confirm" (kind 3 "AtQuery" is never used).
-extern uint8_t LinkKind;
-extern std::string LinkKindName;
-// Block size of the line file transfer (1018 for link kind 2).
-extern uint16_t BlockSize;
+inline constexpr uint8_t LinkKind = 2;
+inline constexpr std::string_view LinkKindName = "Confirm";
+// Block size of the line file transfer for link kind 2 (within 1..16368).
+inline constexpr uint16_t BlockSize = 1018;
 // Reply code of the connection test.
 inline constexpr uint8_t EchoCode = 36;
 

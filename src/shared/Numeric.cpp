@@ -275,10 +275,7 @@ void MinMaxIndex(const TArrD& Values, int32_t Stop, int32_t& IdxMax, int32_t& Id
 
 double ScaledFromInt(int32_t N) { return static_cast<double>(N) * FreqResFactor; }
 
-int32_t ScaleToIntLimited(double X) {
-  if (FreqResFactor == 0) return RoundLimited(X, 2147483647.0);
-  return RoundLimited(X / FreqResFactor, 2147483647.0);
-}
+int32_t ScaleToIntLimited(double X) { return RoundLimited(X / FreqResFactor, 2147483647.0); }
 
 // ---- Sampling-timing fit -------------------------------------------------------
 

@@ -20,7 +20,7 @@ inline constexpr double Sqrt2 = std::numbers::sqrt2;     // used by the chart un
 
 // Frequency resolution factor (10^1): device frequencies travel as integers
 // in units of this many hertz (one count = 10 Hz).
-inline int32_t FreqResFactor = 10;
+inline constexpr int32_t FreqResFactor = 10;
 
 // ---- Sampling records --------------------------------------------------------
 

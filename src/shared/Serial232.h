@@ -110,6 +110,12 @@ class TCommun : public TDev {
   int32_t ErrLimit = 5;  // failed byte writes after which a data block gives up
 };
 
+// Times of the line file transfer on a port, ms (tests shorten them).
+struct TFileTransferTimes {
+  int32_t StatusMs = 2000;    // wait for each acknowledgement
+  int32_t SilenceMs = 60000;  // a receive gives up after this long without a block
+};
+
 // Zero-based COM number 0..100 (0 is "COM1"), baud index 0..9, parity 0..4.
 using TComInt = uint8_t;
 using TSpeedInt = uint8_t;
@@ -150,6 +156,7 @@ class T232 : public TCommun {
   bool IsUsb = false;          // its description contains "USB"
   std::string DevicePath;      // the device the port map gave
   std::string LastErrorText;   // why the last open failed ("" when it did not)
+  TFileTransferTimes TransferTimes;
   SerialLine Line;
 };
 

@@ -63,11 +63,9 @@ class MaintenanceTest : public ::testing::Test {
         host_(session_, link_.SettingsDir()) {}
   void SetUp() override {
     ASSERT_TRUE(link_.Ok()) << link_.Error();
-    saved_ = FileTransferTimes;
-    FileTransferTimes.StatusMs = 300;
+    link_.Port().TransferTimes.StatusMs = 300;
     for (const char* d : {"SRV/FACT", "SRV/USER", "SRV/PURGE"}) fs::create_directories(UnitDir() + d);
   }
-  void TearDown() override { FileTransferTimes = saved_; }
   std::string UnitDir() const { return link_.UnitRoot() + "/"; }
   std::string ListDir() const { return link_.SettingsDir() + "Reinstall/"; }
   UnitSim& Unit() { return link_.Unit(); }
@@ -91,7 +89,6 @@ class MaintenanceTest : public ::testing::Test {
   UnitMaint maint_;
   TestHost host_;
   ScopedDialogs dlg_;
-  TFileTransferTimes saved_;
   TMaintenance m_;
 };
 

@@ -33,20 +33,15 @@ class FileTransferTest : public UnitLinkTest {
  protected:
   void SetUp() override {
     UnitLinkTest::SetUp();
-    saved_ = FileTransferTimes;
-    FileTransferTimes.StatusMs = 300;
-    FileTransferTimes.SilenceMs = 400;
+    Port().TransferTimes.StatusMs = 300;
+    Port().TransferTimes.SilenceMs = 400;
     pc_ = link_.Home().Root() + "pc/";
     ASSERT_TRUE(MakeDirs(pc_));
     srv_ = link_.UnitRoot() + "/SRV/";
     pumps_ = 0;
     SetTransferMessagePump([this] { ++pumps_; });
   }
-  void TearDown() override {
-    SetTransferMessagePump(nullptr);
-    FileTransferTimes = saved_;
-  }
-  TFileTransferTimes saved_;
+  void TearDown() override { SetTransferMessagePump(nullptr); }
   std::string pc_, srv_;
   int pumps_ = 0;
 };
