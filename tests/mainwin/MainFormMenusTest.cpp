@@ -95,8 +95,9 @@ TEST_F(MenuCommandTest, SendToRuvexTunMemPerBuild) {
 // A unit that fails during a send: each file's report line, the files the
 // unit holds afterwards, and the unit back in the run state it had before.
 TEST_F(MenuCommandTest, SendToRuvexAgainstAFailingUnit) {
-  const TFileTransferTimes saved = FileTransferTimes;
-  FileTransferTimes.StatusMs = 300;
+  TFileTransferTimes& times = form_->Session().Port().TransferTimes;
+  const TFileTransferTimes saved = times;
+  times.StatusMs = 300;
   const std::string dir = home_.Root() + "src files/";
   for (const char* f : {"A.CFG", "B.CFG", "C.CFG"}) WriteAll(dir + f, std::string(3000, f[0]));
   const std::string root = home_.Root() + "unit";
@@ -146,7 +147,7 @@ TEST_F(MenuCommandTest, SendToRuvexAgainstAFailingUnit) {
     EXPECT_FALSE(dlg_.Unexpected());
   }
   unit_.ClearFaults();
-  FileTransferTimes = saved;
+  times = saved;
 }
 
 TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {
