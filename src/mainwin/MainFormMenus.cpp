@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,7 +13,6 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolBar>
-#include <QUrl>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +30,7 @@
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/QtText.h"
+#include "platform/Shell.h"
 #include "shared/DbgForm.h"
 #include "shared/DlgComPort.h"
 #include "shared/ErrorTable.h"
@@ -280,6 +279,8 @@ void TForm1::CreateCommandRows() {
 void TForm1::miComPortClick() {
   TDlgComPort dlg(Session_.Port(), this);
   dlg.bContinue->setText("&Return");
+  // The program runs on: the dialog cannot end it.
+  dlg.Ctl().ExitForbidden = true;
   dlg.bExit->setEnabled(false);
   if (dlg.ShowModal() != mrOk)
     MessageBoxText("Communication test failed or skipped.", "", MsgKind::Warning, mbOK);
@@ -461,7 +462,9 @@ void TForm1::miStyleClick(int Tag) {
 }
 
 bool TForm1::miOpenUserFolderClick() {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(UserDir)));
+  if (OpenFolder(UserDir)) return true;
+  MessageBoxText("The user folder " + UserDir + " could not be opened.", "", MsgKind::Error, mbOK);
+  return false;
 }
 
 // ---- window arrangement ------------------------------------------------------------------

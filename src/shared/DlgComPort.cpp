@@ -270,6 +270,7 @@ void TComPortCtl::bCancelClick() {
 }
 
 void TComPortCtl::bExitClick() {
+  if (ExitForbidden) return;
   if (Connected) {
     ModalResult = mrOk;
   } else {
@@ -463,7 +464,7 @@ void TDlgComPort::Refresh() {
                                                     : (Qt::AlignLeft | Qt::AlignVCenter));
 
   bStop->setEnabled(c.StopEnabled);
-  bExit->setEnabled(c.ExitEnabled);
+  bExit->setEnabled(c.ExitEnabled && !c.ExitForbidden);
   if (c.Animating != animating_) {
     animating_ = c.Animating;
     gbAnim->setVisible(animating_);

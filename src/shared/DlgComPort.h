@@ -103,6 +103,9 @@ class TComPortCtl {
   TMsgColor MsgColor = TMsgColor::Black;
   bool StopEnabled = false;
   bool ExitEnabled = true;
+  // Exit stays off whatever the connection state (the dialog was opened
+  // from the running program, which it must not end).
+  bool ExitForbidden = false;
   bool Animating = false;
   int ModalResult = 0;                 // set when a button closes the dialog
 

@@ -20,6 +20,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "device/UnitTables.h"
@@ -79,11 +80,17 @@ const ValueRow kRows[] = {
 };
 
 TEST_F(ValueCommandTest, EachValueGoesOnTheLineAndIsKept) {
+  // An open measurement setup window hears of every value sent.
+  int told = 0;
+  QObject::connect(&CurrentSession().Events, &TUnitEvents::MeasSetupSent, form_.get(),
+                   [&] { ++told; });
   for (const ValueRow& row : kRows) {
     SCOPED_TRACE(row.what);
     UseWaveform(row.waveform);
+    told = 0;
     dlg_.QueueInput(row.input);
     (form_.get()->*row.handler)();
+    EXPECT_GE(told, 1);
     const auto texts = TextsOf(row.code);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind(row.prefix, 0), 0u) << texts[0];
@@ -170,9 +177,13 @@ TEST_F(ValueCommandTest, SilentUnitPutsTheOldValueBack) {
       {"substitute frequency", 0, &TForm1::miFsubstClick, "2460", kCodeFreqSubst,
        [](const TRzWin& r) { return r.VarPar.FsubstKHz; }},
   };
+  int told = 0;
+  QObject::connect(&CurrentSession().Events, &TUnitEvents::MeasSetupSent, form_.get(),
+                   [&] { ++told; });
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     UseWaveform(row.waveform);
+    told = 0;
     const int64_t before = row.value(RzWinObj());
     unit_.AddFault(UnitFaultSpec(UnitFaultKind::Silence, row.code, 100));
     dlg_.QueueInput(row.input);
@@ -180,6 +191,7 @@ TEST_F(ValueCommandTest, SilentUnitPutsTheOldValueBack) {
     (form_.get()->*row.handler)();
     unit_.ClearFaults();
     EXPECT_EQ(row.value(RzWinObj()), before);
+    EXPECT_EQ(told, 0);
     EXPECT_EQ(dlg_.MessageTexts().size(), 1u);
     EXPECT_TRUE(dlg_.CallsOf(Kind::TimedMessage).empty());
   }
