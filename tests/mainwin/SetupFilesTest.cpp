@@ -80,7 +80,8 @@ std::string LinesThatDiffer(const std::string& a, const std::string& b) {
 // automatic setup.
 class RvSimSetupFiles : public DisplayTest {
  protected:
-  RvSimSetupFiles() {
+  RvSimSetupFiles()
+      : planeExt_(RzWinObj().PlaneExt().GetExtension()), wanted_(RzWinObj().LastSwp().Nwanted()) {
     ResetTunerGlobals();
     UnitTables().Reset();
     TFormRegistry& forms = Forms();
@@ -104,6 +105,9 @@ class RvSimSetupFiles : public DisplayTest {
     Forms().SetLink<IDisplayMaker>(nullptr);
     ResetTunerGlobals();
     UnitTables().Reset();
+    // What the device object's defaults leave alone goes back as it was.
+    RzWinObj().PlaneExt().SetExtension(planeExt_);
+    RzWinObj().LastSwp().SetNwanted(wanted_);
   }
 
   // The whole setup as it would be written now. The stub choke's free text
@@ -126,6 +130,8 @@ class RvSimSetupFiles : public DisplayTest {
     return fs::exists(path);
   }
 
+  const double planeExt_;
+  const int wanted_;
   TempHome home_;
   ScopedDialogs dlg_;
   TForm1* main_ = nullptr;
