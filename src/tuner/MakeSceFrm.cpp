@@ -23,6 +23,7 @@
 #include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "platform/AtomicFile.h"
@@ -187,6 +188,7 @@ TMakeSceForm::TMakeSceForm(TUnitSession& Session, QWidget* parent)
   memos->addWidget(Splitter, 1);
   top->addLayout(memos, 1);
   resize(900, 480);
+  connect(&S_.Events, &TUnitEvents::BilinTransformChanged, this, [this] { FrmCaption(); });
   if (IMainWindow* m = MainWindow(); m && m->AutoSetup()) ReadStp(*m->AutoSetup());
   lbFile->setText(kNoFile);
   EnableStates();

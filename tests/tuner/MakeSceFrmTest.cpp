@@ -14,8 +14,11 @@
 
 #include "common/SessionAccess.h"
 #include "common/TempHome.h"
+#include "device/BilinTransf.h"
+#include "device/RzWin.h"
 #include "device/TunerImage.h"
 #include "device/TunerState.h"
+#include "device/UnitEvents.h"
 #include "device/UnitSession.h"
 #include "forms/Forms.h"
 #include "platform/Dialogs.h"
@@ -214,5 +217,42 @@ TEST(MakeSceFrm, SetupSectionRoundTrip) {
   EXPECT_GE(g.height(), 250);
   g.FrmCaption();
   EXPECT_EQ(g.windowTitle().toStdString(), "Create Scenario (Not Transformed)");
+  g.setWindowTitle("x");
+  emit CurrentSession().Events.BilinTransformChanged();
+  EXPECT_EQ(g.windowTitle().toStdString(), "Create Scenario (Not Transformed)");
+  ResetTunerGlobals();
+}
+
+// With the bilinear transform active the caption says so, the made
+// scenario's info names the transform's file, and the stubs present the
+// coefficient at the transform's input.
+TEST(MakeSceFrm, TheActiveTransformIsNamedInTheCaptionAndTheInfo) {
+  ResetTunerGlobals();
+  TempHome home;
+  ScopedDialogs dlg;
+  TRvMdl mdl(CurrentSession());
+  mdl.Model.TU_MdlDerivedData();
+  TunerState().TravelMm = TunerImage().MaxStepsUsed() * TunerImage().MmPerStepUsed();
+  TMakeSceForm f(CurrentSession());
+  f.SetListText("# MHz RFL_RE RFL_IM\n2450 0.1 0.2\n");
+  f.bMakeSceClick();
+  const TSceRow plain = ReadSceText(f.SceText()).File.Pages.at(0).Rows.at(0);
+  TBilinTransf& bt = CurrentSession().Rz.BiTr();
+  dlg.QueueOpenFile(std::string(RV_TEST_DATA_DIR) + "/sparam/atten.txt");
+  dlg.QueueMessage(mrOk);
+  bt.LoadAndConvert(bt.Path, home.Root());
+  ASSERT_TRUE(bt.GetActive());
+  emit CurrentSession().Events.BilinTransformChanged();
+  EXPECT_EQ(f.windowTitle().toStdString(), "Create Scenario (Transformed)");
+  f.bMakeSceClick();
+  EXPECT_NE(f.SceText().find(". Transf=atten.txt. "), std::string::npos) << f.SceText();
+  const TSceRow through = ReadSceText(f.SceText()).File.Pages.at(0).Rows.at(0);
+  EXPECT_EQ(through.Extra, plain.Extra);  // the coefficient as listed
+  EXPECT_GT(std::fabs(through.S[0] - plain.S[0]) + std::fabs(through.S[1] - plain.S[1]) +
+                std::fabs(through.S[2] - plain.S[2]),
+            0.01);
+  bt.Clear();
+  emit CurrentSession().Events.BilinTransformChanged();
+  EXPECT_EQ(f.windowTitle().toStdString(), "Create Scenario (Not Transformed)");
   ResetTunerGlobals();
 }
