@@ -27,6 +27,20 @@ void EnsureWidgetApplication() {
   new QApplication(argc, argv);  // lives as long as the process
 }
 
+std::string WithLfEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 void Fail(const char* what, const char* file, int line) {
   std::fprintf(stderr, "fuzz property broken: %s (%s:%d)\n", what, file, line);
   std::abort();

@@ -8,23 +8,11 @@
 #include <set>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
 #include "maintenance/FileList.h"
 
 namespace {
-
-std::string WithLfEnds(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 bool Upper(const std::string& s) {
   return std::none_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -54,7 +42,7 @@ RV_FUZZ_TARGET(file_list) {
   FUZZ_CHECK(back.Entries == list.Entries);
   FUZZ_CHECK(back.Invalid.empty());
 
-  const TFileList lf = ParseFileList(WithLfEnds(text));
+  const TFileList lf = ParseFileList(rvfuzz::WithLfEnds(text));
   FUZZ_CHECK(lf.Entries == list.Entries);
   FUZZ_CHECK(lf.Invalid == list.Invalid);
   FUZZ_CHECK(lf.Motors == list.Motors);

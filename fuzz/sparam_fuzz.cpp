@@ -5,28 +5,13 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
 #include "device/SParamFile.h"
 
 namespace {
-
-// CR LF and a lone CR each become LF: the reader takes all three as one
-// line end.
-std::string WithLfEnds(const uint8_t* data, size_t size) {
-  std::string out;
-  out.reserve(size);
-  for (size_t i = 0; i < size; ++i) {
-    const char c = static_cast<char>(data[i]);
-    if (c == '\r') {
-      out += '\n';
-      if (i + 1 < size && data[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 bool Finite(const complex& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
@@ -48,7 +33,8 @@ RV_FUZZ_TARGET(sparam) {
     FUZZ_CHECK(ff.empty() && ss.empty());
   }
 
-  const std::string lf = WithLfEnds(data, size);
+  const std::string lf =
+      rvfuzz::WithLfEnds(std::string_view(reinterpret_cast<const char*>(data), size));
   TArrD ff2;
   TArrS ss2;
   const TSParamReadResult r2 = ReadSParamText(lf.data(), lf.size(), ff2, ss2);

@@ -51,6 +51,8 @@ for d in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
   [ -d "$d" ] && seeds+=("$d")
 done
 export QT_QPA_PLATFORM=offscreen
+# Leaks of system libraries the window targets load are not reported.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The campaign's summary (exec/s, inputs run) is libFuzzer's last lines.
 "$build/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" \
   -artifact_prefix="$crashes/" -print_final_stats=1 "$@"

@@ -198,6 +198,76 @@ bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
 
 }  // namespace
 
+template <class NameAt>
+size_t IniFile::NameIndex::Find(std::string_view name, NameAt nameAt) const {
+  if (table_.empty()) return npos;
+  const uint32_t h = FoldedHash(name);
+  const size_t mask = table_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = table_[i];
+    if (slot == 0) return npos;
+    if (slot == kDeadSlot) continue;
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(nameAt(at), name)) return at;
+  }
+}
+
+template <class NameAt>
+size_t IniFile::NameIndex::Add(size_t pos, NameAt nameAt) {
+  if ((used_ + dead_ + 1) * 2 > table_.size()) {
+    Rehash(table_, used_ + 1);
+    dead_ = 0;
+  }
+  const std::string_view name = nameAt(pos);
+  const uint32_t h = FoldedHash(name);
+  const size_t mask = table_.size() - 1;
+  size_t free = npos;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = table_[i];
+    if (slot == 0) {
+      if (free == npos)
+        free = i;
+      else
+        --dead_;  // a removed name's slot is taken again
+      table_[free] = SlotOf(h, pos);
+      ++used_;
+      return npos;
+    }
+    if (slot == kDeadSlot) {
+      if (free == npos) free = i;
+      continue;
+    }
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(nameAt(at), name)) return at;
+  }
+}
+
+template <class NameAt>
+void IniFile::NameIndex::Remove(std::string_view name, NameAt nameAt) {
+  if (table_.empty()) return;
+  const uint32_t h = FoldedHash(name);
+  const size_t mask = table_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = table_[i];
+    if (slot == 0) return;
+    if (slot == kDeadSlot) continue;
+    const size_t at = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(nameAt(at), name)) {
+      table_[i] = kDeadSlot;
+      --used_;
+      ++dead_;
+      return;
+    }
+  }
+}
+
+void IniFile::NameIndex::Reset(size_t names) {
+  table_.clear();
+  Rehash(table_, names);
+  used_ = 0;
+  dead_ = 0;
+}
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
 IniFile::~IniFile() {
@@ -238,7 +308,7 @@ IniFile::Entry IniFile::MakeEntry(size_t at, size_t len) const {
 void IniFile::Parse() {
   preamble_.clear();
   sections_.clear();
-  index_.clear();
+  sectionIndex_.Reset(0);
   erasedSections_ = 0;
   unused_ = 0;
   modified_ = false;
@@ -327,13 +397,30 @@ void IniFile::CompactStore() {
 }
 
 void IniFile::AppendSection(std::string name, Line header) {
-  std::vector<size_t>& same = index_[FoldAscii(name)];
   Section s;
   s.name = std::move(name);
   s.header = header;
-  s.firstOfName = same.empty();
-  same.push_back(sections_.size());
   sections_.push_back(std::move(s));
+  LinkSection(sections_.size() - 1);
+}
+
+void IniFile::LinkSection(size_t pos) {
+  Section& s = sections_[pos];
+  s.nextSame = npos;
+  const size_t first =
+      sectionIndex_.Add(pos, [this](size_t p) { return std::string_view(sections_[p].name); });
+  s.firstOfName = first == npos;
+  if (s.firstOfName) {
+    s.lastSame = pos;
+  } else {
+    sections_[sections_[first].lastSame].nextSame = pos;
+    sections_[first].lastSame = pos;
+  }
+}
+
+size_t IniFile::FirstOfName(std::string_view name) const {
+  return sectionIndex_.Find(TrimView(name),
+                            [this](size_t p) { return std::string_view(sections_[p].name); });
 }
 
 void IniFile::CompactSections() {
@@ -343,8 +430,8 @@ void IniFile::CompactSections() {
     if (!s.erased) live.push_back(std::move(s));
   sections_ = std::move(live);
   erasedSections_ = 0;
-  index_.clear();
-  for (size_t i = 0; i < sections_.size(); ++i) index_[FoldAscii(sections_[i].name)].push_back(i);
+  sectionIndex_.Reset(sections_.size());
+  for (size_t i = 0; i < sections_.size(); ++i) LinkSection(i);
 }
 
 IniFile::Section* IniFile::LastLiveSection() {
@@ -354,68 +441,25 @@ IniFile::Section* IniFile::LastLiveSection() {
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-  auto it = index_.find(FoldAscii(TrimView(name)));
-  return it == index_.end() ? nullptr : &sections_[it->second.front()];
+  const size_t pos = FirstOfName(name);
+  return pos == npos ? nullptr : &sections_[pos];
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-  auto it = index_.find(FoldAscii(TrimView(name)));
-  return it == index_.end() ? nullptr : &sections_[it->second.front()];
+  const size_t pos = FirstOfName(name);
+  return pos == npos ? nullptr : &sections_[pos];
 }
 
 size_t IniFile::IndexKey(const Section& s, size_t pos) const {
-  KeyIndex& ix = s.keys;
-  if ((ix.used + ix.dead + 1) * 2 > ix.table.size()) {
-    Rehash(ix.table, ix.used + 1);
-    ix.dead = 0;
-  }
-  const std::string_view key = Key(s.entries[pos]);
-  const uint32_t h = FoldedHash(key);
-  const size_t mask = ix.table.size() - 1;
-  size_t free = npos;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = ix.table[i];
-    if (slot == 0) {
-      if (free == npos) {
-        free = i;
-      } else {
-        --ix.dead;  // an erased key's slot is taken again
-      }
-      ix.table[free] = SlotOf(h, pos);
-      ++ix.used;
-      return npos;
-    }
-    if (slot == kDeadSlot) {
-      if (free == npos) free = i;
-      continue;
-    }
-    const size_t at = static_cast<uint32_t>(slot) - 1;
-    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) return at;
-  }
+  return s.keys.Add(pos, [&](size_t p) { return Key(s.entries[p]); });
 }
 
 void IniFile::UnindexKey(const Section& s, std::string_view key) const {
-  KeyIndex& ix = s.keys;
-  if (ix.table.empty()) return;
-  const uint32_t h = FoldedHash(key);
-  const size_t mask = ix.table.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = ix.table[i];
-    if (slot == 0) return;
-    if (slot == kDeadSlot) continue;
-    const size_t at = static_cast<uint32_t>(slot) - 1;
-    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) {
-      ix.table[i] = kDeadSlot;
-      --ix.used;
-      ++ix.dead;
-      return;
-    }
-  }
+  s.keys.Remove(key, [&](size_t p) { return Key(s.entries[p]); });
 }
 
 void IniFile::IndexKeys(const Section& s) const {
-  s.keys = KeyIndex{};
-  Rehash(s.keys.table, s.entries.size() - s.erasedEntries);
+  s.keys.Reset(s.entries.size() - s.erasedEntries);
   s.duplicateKeys = false;
   for (size_t i = 0; i < s.entries.size(); ++i) {
     const Entry& e = s.entries[i];
@@ -445,17 +489,7 @@ size_t IniFile::FindEntry(const Section& s, std::string_view key) const {
     return npos;
   }
   if (!s.keysIndexed) IndexKeys(s);
-  const KeyIndex& ix = s.keys;
-  if (ix.table.empty()) return npos;
-  const uint32_t h = FoldedHash(key);
-  const size_t mask = ix.table.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = ix.table[i];
-    if (slot == 0) return npos;
-    if (slot == kDeadSlot) continue;
-    const size_t at = static_cast<uint32_t>(slot) - 1;
-    if (static_cast<uint32_t>(slot >> 32) == h && SameTextAscii(Key(s.entries[at]), key)) return at;
-  }
+  return s.keys.Find(key, [&](size_t p) { return Key(s.entries[p]); });
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -601,32 +635,33 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  auto it = index_.find(FoldAscii(TrimView(section)));
-  if (it == index_.end()) return;
+  const size_t first = FirstOfName(section);
+  if (first == npos) return;
+  sectionIndex_.Remove(sections_[first].name,
+                       [this](size_t p) { return std::string_view(sections_[p].name); });
   size_t bytes = 0;
-  for (size_t pos : it->second) {
+  for (size_t pos = first; pos != npos; pos = sections_[pos].nextSame) {
     Section& s = sections_[pos];
     s.erased = true;
     bytes += s.header.len;
     for (const Entry& e : s.entries) bytes += e.len;
     s.entries = {};
-    s.keys = KeyIndex{};
+    s.keys = NameIndex{};
+    ++erasedSections_;
   }
-  erasedSections_ += it->second.size();
-  index_.erase(it);
   modified_ = true;
   if (erasedSections_ >= kCompactFrom && erasedSections_ * 2 > sections_.size()) CompactSections();
   Forget(bytes);
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  auto it = index_.find(FoldAscii(TrimView(section)));
-  if (it == index_.end()) return;
+  const size_t head = FirstOfName(section);
+  if (head == npos) return;
   key = TrimView(key);
   // Every copy goes, in every section of that name, so that no duplicate
   // shows through.
   size_t bytes = 0;
-  for (size_t pos : it->second) {
+  for (size_t pos = head; pos != npos; pos = sections_[pos].nextSame) {
     Section& s = sections_[pos];
     const size_t first = FindEntry(s, key);
     if (first == npos) continue;
@@ -649,9 +684,9 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniFile::Clear() {
-  if (!index_.empty()) modified_ = true;
+  if (!sectionIndex_.Empty()) modified_ = true;
   sections_.clear();
-  index_.clear();
+  sectionIndex_.Reset(0);
   erasedSections_ = 0;
   CompactStore();
 }

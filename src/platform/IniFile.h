@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,12 +80,28 @@ class IniFile {
     uint32_t valueAt = 0, valueLen = 0;
     bool erased = false;
   };
-  // Positions of a long section's entries under the folded hashes of their
-  // keys (open addressing; a slot holds the hash and the position).
-  struct KeyIndex {
-    std::vector<uint64_t> table;
-    size_t used = 0;  // live positions
-    size_t dead = 0;  // slots of erased keys
+  // Positions (of sections, or of a section's entries) under the folded
+  // hashes of their names: an open table, at most half full, whose slots hold
+  // a hash and a position. nameAt(pos) gives the name at a position.
+  class NameIndex {
+   public:
+    // The position of that name, or npos.
+    template <class NameAt>
+    size_t Find(std::string_view name, NameAt nameAt) const;
+    // pos under its name, unless a position of that name is there: then
+    // that one is returned (else npos).
+    template <class NameAt>
+    size_t Add(size_t pos, NameAt nameAt);
+    template <class NameAt>
+    void Remove(std::string_view name, NameAt nameAt);
+    // Empty, with room for `names` names.
+    void Reset(size_t names);
+    bool Empty() const { return used_ == 0; }
+
+   private:
+    std::vector<uint64_t> table_;
+    size_t used_ = 0;  // live positions
+    size_t dead_ = 0;  // slots of removed names
   };
   struct Section {
     std::string name;
@@ -95,9 +110,13 @@ class IniFile {
     bool erased = false;
     bool firstOfName = false;  // no earlier section has this name
     size_t erasedEntries = 0;
+    // The next live section of the same name, and (in the first of a name)
+    // the last one.
+    size_t nextSame = static_cast<size_t>(-1);
+    size_t lastSame = static_cast<size_t>(-1);
     // Built on the first look-up in a long section and kept up to date from
     // then on.
-    mutable KeyIndex keys;
+    mutable NameIndex keys;
     mutable bool keysIndexed = false;
     mutable bool duplicateKeys = false;  // seen while indexing
   };
@@ -120,6 +139,11 @@ class IniFile {
   void UnindexKey(const Section& s, std::string_view key) const;
   void CompactEntries(Section& s);
   void AppendSection(std::string name, Line header);
+  // Section pos into the index of sections, or at the end of the chain of
+  // its name.
+  void LinkSection(size_t pos);
+  // The first live section of that name, or npos.
+  size_t FirstOfName(std::string_view name) const;
   void CompactSections();
   void CompactStore();
   void Forget(size_t bytes);
@@ -130,9 +154,9 @@ class IniFile {
   size_t unused_ = 0;               // bytes of store_ no line refers to any more
   std::vector<Line> preamble_;      // lines before the first section
   std::vector<Section> sections_;   // file order, erased ones kept until compacted
-  // Folded section name -> positions in sections_ of the live sections of
-  // that name, in file order.
-  std::unordered_map<std::string, std::vector<size_t>> index_;
+  // The first live section of each name; the others of a name follow from
+  // it in file order (Section::nextSame).
+  NameIndex sectionIndex_;
   size_t erasedSections_ = 0;
   bool modified_ = false;
 };

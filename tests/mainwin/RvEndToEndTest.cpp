@@ -76,6 +76,15 @@ class RvEndToEndTest : public TempHomeTest {
     TunerImage().LoadDefaults();
     UnitTables().Reset();
   }
+  // Back to before the start-up: no form, the port closed, the stand-in
+  // without faults in its first state.
+  void StartAgain() {
+    form_.reset();
+    T232Close(CurrentSession().Port());
+    Reset();
+    unit_.ClearFaults();
+    unit_.Model().Reset();
+  }
   bool Received(uint8_t code, bool framed) const {
     const auto frames = unit_.Frames();
     return std::any_of(frames.begin(), frames.end(),
@@ -319,11 +328,7 @@ TEST_F(RvEndToEndTest, SilentUnitAtStartupIsLeftInTwoAnswers) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    form_.reset();
-    T232Close(CurrentSession().Port());
-    Reset();
-    unit_.ClearFaults();
-    unit_.Model().Reset();
+    StartAgain();
     unit_.AddFault(UnitFaultSpec(UnitFaultKind::Silence, kCodeRunStop, 100000));
     unit_.AddFault(UnitFaultSpec(UnitFaultKind::Silence, kCodeRunStart, 100000));
     dlg_.ClearCalls();
@@ -369,11 +374,7 @@ TEST_F(RvEndToEndTest, UnitSilentAfterTheConnectionCheckIsLeftInTwoAnswers) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    form_.reset();
-    T232Close(CurrentSession().Port());
-    Reset();
-    unit_.ClearFaults();
-    unit_.Model().Reset();
+    StartAgain();
     for (uint8_t code : {kCodeRunStop, kCodeRunStart}) {
       UnitFaultSpec silent(UnitFaultKind::Silence, code, 100000, r.skip);
       silent.After = r.after;
