@@ -150,6 +150,56 @@ TEST_F(MenuCommandTest, SendToRuvexAgainstAFailingUnit) {
   times = saved;
 }
 
+// A unit that fails while the program loads a file from it: the message,
+// the local file as it was unless the transfer completed, and the unit back
+// in its run state.
+TEST_F(MenuCommandTest, LoadFromRuvexAgainstAFailingUnit) {
+  const TFileTransferTimes saved = FileTransferTimes;
+  FileTransferTimes.StatusMs = 300;
+  FileTransferTimes.SilenceMs = 400;
+  const std::string root = home_.Root() + "unit";
+  const std::string onUnit(2500, 'u');  // three blocks
+  WriteAll(UnitSim::MapUnitPath(root, "c:\\srv\\Ruv.cfg"), onUnit);
+  const std::string target = form_->UserDir + "Ruv.cfg";
+  TVarPar var = unit_.Model().VarPar();
+  var.AutoRun = 1;  // a unit that restarts by itself comes up running
+  unit_.Model().SetVarPar(var);
+  ASSERT_FALSE(unit_.Model().Running());
+  const struct {
+    const char* name;
+    UnitFaultSpec fault;
+    bool ok;
+  } rows[] = {
+      {"a block with a bad sum three times, the fourth good",
+       UnitFaultSpec(UnitFaultKind::BadChecksum, 27, 3, 1), true},
+      {"a block with a bad sum four times", UnitFaultSpec(UnitFaultKind::BadChecksum, 27, 4, 1), false},
+      {"the unit restarts instead of sending", UnitFaultSpec(UnitFaultKind::Restart, 27), false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteAll(target, "the local file");
+    unit_.ClearFaults();
+    unit_.AddFault(r.fault);
+    dlg_.ClearCalls();
+    dlg_.QueueSaveFile(target);
+    dlg_.QueueMessage(mrOk);
+    form_->miLoadFromRuvexClick();
+    ASSERT_FALSE(dlg_.MessageTexts().empty());
+    const std::string shown = dlg_.MessageTexts().back();
+    if (r.ok) {
+      EXPECT_EQ(shown, "Ruv.cfg transfer OK");
+      EXPECT_EQ(ReadAll(target), onUnit);
+    } else {
+      EXPECT_EQ(shown.rfind("Ruv.cfg transfer FAIL:  RS232 error ", 0), 0u) << shown;
+      EXPECT_EQ(ReadAll(target), "the local file");
+    }
+    EXPECT_FALSE(unit_.Model().Running());
+    EXPECT_FALSE(dlg_.Unexpected());
+  }
+  unit_.ClearFaults();
+  FileTransferTimes = saved;
+}
+
 TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {
   dlg_.QueueOpenFiles({});
   dlg_.QueueMessage(mrOk);
