@@ -154,9 +154,10 @@ TEST_F(MenuCommandTest, SendToRuvexAgainstAFailingUnit) {
 // the local file as it was unless the transfer completed, and the unit back
 // in its run state.
 TEST_F(MenuCommandTest, LoadFromRuvexAgainstAFailingUnit) {
-  const TFileTransferTimes saved = FileTransferTimes;
-  FileTransferTimes.StatusMs = 300;
-  FileTransferTimes.SilenceMs = 400;
+  TFileTransferTimes& times = form_->Session().Port().TransferTimes;
+  const TFileTransferTimes saved = times;
+  times.StatusMs = 300;
+  times.SilenceMs = 400;
   const std::string root = home_.Root() + "unit";
   const std::string onUnit(2500, 'u');  // three blocks
   WriteAll(UnitSim::MapUnitPath(root, "c:\\srv\\Ruv.cfg"), onUnit);
@@ -197,7 +198,7 @@ TEST_F(MenuCommandTest, LoadFromRuvexAgainstAFailingUnit) {
     EXPECT_FALSE(dlg_.Unexpected());
   }
   unit_.ClearFaults();
-  FileTransferTimes = saved;
+  times = saved;
 }
 
 TEST_F(MenuCommandTest, SendToRuvexCancelAndAutoexecQuestion) {
