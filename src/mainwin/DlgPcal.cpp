@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -215,3 +216,11 @@ void TPowCal::bCancelClick() {
 }
 
 void TPowCal::bHelpClick() { ShowHelpContext(kHelpPowCal, true); }
+
+void TPowCal::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    bHelpClick();
+    return;
+  }
+  TSetupDialog::keyPressEvent(e);
+}

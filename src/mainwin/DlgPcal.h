@@ -62,6 +62,8 @@ class TPowCal : public TSetupDialog {
   void FormShow() override;
   // Closing the window is Cancel.
   void reject() override { bCancelClick(); }
+  // F1 is the Help button.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void CreateControls();

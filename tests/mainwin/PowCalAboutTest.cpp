@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,6 +145,13 @@ TEST_F(SimPowCal, WriteAndRestoreAskFirst) {
   d.show();
   Click(d, "bHelp");
   EXPECT_EQ(dlg_.HelpTopics(), std::vector<int>{180});
+  // F1 asks the same help; Escape leaves the dialog and the factor alone.
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&d, &f1);
+  EXPECT_EQ(dlg_.HelpTopics(), (std::vector<int>{180, 180}));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&d, &esc);
+  EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(dlg_.Unexpected());
 }
 
