@@ -17,11 +17,6 @@ namespace {
 void Put32(uint8_t* p, uint32_t v) { byteorder::PutLE(p, v); }
 uint32_t Get32(const uint8_t* p) { return byteorder::GetLE<uint32_t>(p); }
 
-std::function<void()>& Pump() {
-  static std::function<void()> pump;
-  return pump;
-}
-
 constexpr int32_t kTrailerSize = 12;
 constexpr int32_t kMaxRetries = 3;
 
@@ -33,11 +28,9 @@ TFileInfoRec TFileInfoRec::Decode(const uint8_t in[12]) {
   return recfields::DecodeFields<TFileInfoRec>(in);
 }
 
-void SetTransferMessagePump(std::function<void()> pump) { Pump() = std::move(pump); }
-
-void PumpTransferMessages() {
-  if (Pump()) {
-    Pump()();
+void PumpTransferMessages(T232& Port) {
+  if (Port.TransferPump) {
+    Port.TransferPump();
     return;
   }
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
@@ -89,7 +82,7 @@ int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::st
         badStatus = got ? status : 255;
       }
     }
-    PumpTransferMessages();
+    PumpTransferMessages(Port);
     if (!ok) break;  // the upload stops at the first block the unit refuses
     if (n < blockSize) {
       lastSent = true;
@@ -164,7 +157,7 @@ int32_t ReceiveFileBlocks(T232& Port, std::string* Data, TFileInfoRec& Info) {
     uint8_t b;
     bool cmd;
     T232ReadEscaped(Port, b, cmd);
-    PumpTransferMessages();
+    PumpTransferMessages(Port);
     const bool silent = Port.ErrCode != 0;
     if (TickPassed(lastActivity, Port.TransferTimes.SilenceMs)) return 6;
     if (silent) continue;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "shared/RecordFields.h"
@@ -55,10 +54,10 @@ struct TFileInfoRec {
   }
 };
 
-// "Give the window messages a turn": by default QCoreApplication's event
-// processing when an application object exists. A null pump restores that.
-void SetTransferMessagePump(std::function<void()> pump);
-void PumpTransferMessages();
+// "Give the window messages a turn" between the blocks of a transfer on
+// Port: its TransferPump, or without one QCoreApplication's event processing
+// when an application object exists.
+void PumpTransferMessages(T232& Port);
 
 // The local file to DestName on the unit. Unused is kept for the callers.
 int32_t SendFileToDevice(T232& Port, const std::string& LocalName, const std::string& DestName,

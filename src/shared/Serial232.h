@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,9 @@ class T232 : public TCommun {
   std::string DevicePath;      // the device the port map gave
   std::string LastErrorText;   // why the last open failed ("" when it did not)
   TFileTransferTimes TransferTimes;
+  // What lets the window messages run between the blocks of a line file
+  // transfer (null: the application's event processing).
+  std::function<void()> TransferPump;
   SerialLine Line;
 };
 

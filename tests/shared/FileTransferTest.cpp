@@ -39,9 +39,8 @@ class FileTransferTest : public UnitLinkTest {
     ASSERT_TRUE(MakeDirs(pc_));
     srv_ = link_.UnitRoot() + "/SRV/";
     pumps_ = 0;
-    SetTransferMessagePump([this] { ++pumps_; });
+    Port().TransferPump = [this] { ++pumps_; };
   }
-  void TearDown() override { SetTransferMessagePump(nullptr); }
   std::string pc_, srv_;
   int pumps_ = 0;
 };
