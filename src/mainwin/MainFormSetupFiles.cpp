@@ -124,6 +124,7 @@ void TForm1::SaveStp1Click() {
     if (save) SetFileAttr(UserStpPath, 0);
   }
   if (save) {
+    // Cancel keeps the comment offered; the setup is saved with it.
     std::string info = UserSetupInfo;
     int result = mrCancel;
     InputText("Enter Comment", "Comment :", UserSetupInfo, info, result);
