@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "ddeclient/RzDdeFrm.h"
+#include "platform/VisualStyle.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ApplyVisualStyle("Slate Classico");
   TRzDdeForm form;
   form.show();
   return app.exec();

@@ -31,6 +31,7 @@
 #include "platform/Dialogs.h"
 #include "platform/QtText.h"
 #include "platform/Shell.h"
+#include "platform/VisualStyle.h"
 #include "shared/DbgForm.h"
 #include "shared/DlgComPort.h"
 #include "shared/ErrorTable.h"
@@ -41,6 +42,10 @@
 #include "shared/InputDialogs.h"
 
 namespace {
+
+// The style menu's items by tag, in the order of VisualStyleNames().
+constexpr std::array<const char*, 4> kStyleItems = {"miStyleDflt", "miStyleWin10", "miStyleSlate",
+                                                   "miStyleIceberg"};
 
 void ToggleWidget(QWidget* w) {
   if (!w) return;
@@ -168,12 +173,9 @@ void TForm1::CreateCommandRows() {
     connect(view, &QMenu::aboutToShow, this, [this] { View2Checks(); });
     on(Action("miFormColor"), [this] { miFormColorClick(); });
     if (QMenu* style = find("miStyle")) {
-      const std::array<const char*, 4> names = {"miStyleDflt", "miStyleWin10", "miStyleSlate",
-                                                "miStyleIceberg"};
-      const std::array<const char*, 4> captions = {"Windows", "Windows10", "Slate Classico",
-                                                   "Iceberg Classico"};
-      for (int tag = 0; tag < 4; ++tag) {
-        QAction* a = on(add(style, names[tag], captions[tag]), [this, tag] { miStyleClick(tag); });
+      for (int tag = 0; tag < static_cast<int>(kStyleItems.size()); ++tag) {
+        QAction* a = on(add(style, kStyleItems[tag], VisualStyleNames()[tag].c_str()),
+                        [this, tag] { miStyleClick(tag); });
         a->setCheckable(true);
         a->setChecked(tag == 0);
       }
@@ -455,10 +457,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::miStyleClick(int Tag) {
-  static const char* const kNames[] = {"miStyleDflt", "miStyleWin10", "miStyleSlate",
-                                       "miStyleIceberg"};
-  for (int i = 0; i < 4; ++i)
-    if (QAction* a = Action(kNames[i])) a->setChecked(i == Tag);
+  if (Tag < 0 || Tag >= static_cast<int>(kStyleItems.size())) return;
+  if (!ApplyVisualStyle(VisualStyleNames()[Tag])) return;
+  for (int i = 0; i < static_cast<int>(kStyleItems.size()); ++i)
+    if (QAction* a = Action(kStyleItems[i])) a->setChecked(i == Tag);
 }
 
 bool TForm1::miOpenUserFolderClick() {

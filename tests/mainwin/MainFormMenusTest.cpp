@@ -1,16 +1,21 @@
 // The communication, server, view and help commands of the main form in the
 // device build against the stand-in unit: files sent to and fetched from the
 // unit with their reports, the server switches that end the program, the
-// main window colour and help.
+// main window colour, the visual styles and help.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QPalette>
+#include <QStyle>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/KeepVisualStyle.h"
 #include "common/SessionAccess.h"
 #include "device/Catalogue.h"
 #include "device/RzWin.h"
@@ -349,6 +354,32 @@ TEST_F(SimMenuTest, FormColourTakesTheChosenColourAndCancelKeepsIt) {
   f.miFormColorClick();
   EXPECT_TRUE(dlg_.Calls().empty());
   RzWinObj().IdFail = false;
+}
+
+// Each style item gives the program its look and carries the only check
+// mark; the main window's own colour stays.
+TEST_F(SimMenuTest, StyleItemsApplyTheirStyle) {
+  KeepVisualStyle keep;
+  TForm1 f(CurrentSession());
+  const QBrush workspace = f.findChild<QMdiArea*>()->background();
+  const struct {
+    const char* item;
+    const char* qtStyle;
+    bool dark;
+  } rows[] = {{"miStyleSlate", "fusion", true},
+              {"miStyleIceberg", "fusion", false},
+              {"miStyleDflt", "windows", false},
+              {"miStyleWin10", "fusion", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.item);
+    QAction* a = f.Action(r.item);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), r.qtStyle);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5, r.dark);
+    for (const auto& other : rows) EXPECT_EQ(f.Action(other.item)->isChecked(), other.item == r.item);
+    EXPECT_EQ(f.findChild<QMdiArea*>()->background(), workspace);
+  }
 }
 
 TEST_F(MenuCommandTest, FormColourDoesNothingInTheDeviceBuild) {
