@@ -11,7 +11,22 @@ namespace {
 bool OpenLocal(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
+
+constexpr const char* kDefaultHelpSubDir = "help/";
+
+std::string& HelpSubDirSetting() {
+  static std::string subDir = kDefaultHelpSubDir;
+  return subDir;
+}
 }  // namespace
+
+std::string HelpSubDir() { return HelpSubDirSetting(); }
+
+void SetHelpSubDir(const std::string& subDir) {
+  std::string d = subDir.empty() ? std::string(kDefaultHelpSubDir) : subDir;
+  if (d.back() != '/') d += '/';
+  HelpSubDirSetting() = d;
+}
 
 bool OpenFolder(const std::string& path) {
   if (!DirExists(path) && !FileExists(path)) return false;
@@ -20,7 +35,7 @@ bool OpenFolder(const std::string& path) {
 
 std::string HelpTopicPath(int topic) {
   if (topic < 0) return {};
-  const std::string page = "help/topic_" + std::to_string(topic) + ".html";
+  const std::string page = HelpSubDir() + "topic_" + std::to_string(topic) + ".html";
   for (const std::string& dir : {ExeDir(), ProgramSettingsDir()}) {
     if (dir.empty()) continue;
     const std::string path = dir + page;

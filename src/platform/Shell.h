@@ -8,11 +8,17 @@
 // path does not exist or no viewer could be started.
 bool OpenFolder(const std::string& path);
 
-// Help is one local HTML page per topic number: "help/topic_<n>.html" in the
-// program's folder, else in the settings folder of the running program
+// Help is one local HTML page per topic number: HelpSubDir() + "topic_<n>.html"
+// in the program's folder, else in the settings folder of the running program
 // (Folders.h: ProgramSettingsDir). Returns the first that exists, or "" when
 // neither does (or topic is negative).
 std::string HelpTopicPath(int topic);
+
+// The folder of the running program's help pages, relative to the program's
+// folder, with a trailing "/": "help/" (the control program's), unless a
+// program names its own ("help/Xfermat/"); "" goes back to "help/".
+std::string HelpSubDir();
+void SetHelpSubDir(const std::string& subDir);
 
 // Opens the page of a topic in the desktop's viewer. False when there is no
 // page for it or it could not be opened.

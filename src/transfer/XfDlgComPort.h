@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "transfer/XfHelp.h"
 #include "transfer/XfSerial.h"
 
 class QButtonGroup;
@@ -27,7 +28,7 @@ class TDlgComPort : public QDialog {
 
  public:
   // Help topic "Establishing Communication".
-  static constexpr int kHelpTopic = 35;
+  static constexpr int kHelpTopic = kTopicComPort;
 
   explicit TDlgComPort(T232& Port, QWidget* parent = nullptr);
 

@@ -4,12 +4,20 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 
+#include <string>
+
 namespace xf {
 
 namespace {
 bool& Installed() {
   static bool installed = false;
   return installed;
+}
+
+// The application's help folder before the hook was installed.
+std::string& PreviousHelpSubDir() {
+  static std::string dir;
+  return dir;
 }
 
 // Shows the topic's page, or says that none is installed.
@@ -19,7 +27,7 @@ void Show(int topic) {
     return;
   }
   MessageRequest r;
-  r.text = "No help page is installed for this topic (help/topic_" + std::to_string(topic) +
+  r.text = "No help page is installed for this topic (" + HelpSubDir() + "topic_" + std::to_string(topic) +
            ".html in the program's folder or in " + ProgramSettingsDir() + ").";
   r.kind = MsgKind::Information;
   Dialogs().Message(r);
@@ -38,8 +46,18 @@ THtmlHelpCall MapHelpCommand(int Command, int Data) {
   }
 }
 
-void InstallHelpHook() { Installed() = true; }
-void RemoveHelpHook() { Installed() = false; }
+void InstallHelpHook() {
+  if (Installed()) return;
+  PreviousHelpSubDir() = HelpSubDir();
+  SetHelpSubDir(kXfermatHelpSubDir);
+  Installed() = true;
+}
+
+void RemoveHelpHook() {
+  if (!Installed()) return;
+  SetHelpSubDir(PreviousHelpSubDir());
+  Installed() = false;
+}
 bool HelpHookInstalled() { return Installed(); }
 
 bool HelpCommand(int Command, int Data) {
@@ -48,7 +66,7 @@ bool HelpCommand(int Command, int Data) {
   switch (call.Command) {
     case kHhCloseAll: return true;
     case kHhHelpContext: Show(call.Data); return true;
-    default: Show(0); return true;
+    default: Show(kTopicContents); return true;
   }
 }
 

@@ -99,7 +99,7 @@ TEST(DloadWindow, ComPortDialogAgainstTheDownloadServer) {
   ASSERT_TRUE(link.Ok()) << link.Error();
   InstallHelpHook();
   ScopedDialogs dlg;
-  WriteFile(ProgramSettingsDir() + "help/topic_35.html", "<p>Establishing Communication</p>");
+  WriteFile(ProgramSettingsDir() + kXfermatHelpSubDir + "topic_35.html", "<p>Establishing Communication</p>");
   {
     TDlgComPort d(link.Port());
     d.FormShow();
@@ -159,8 +159,9 @@ TEST(DloadWindow, HelpCommandsMapToHtmlHelp) {
   EXPECT_TRUE(HelpCommand(kHelpContext, 35));
   EXPECT_TRUE(dlg.HelpTopics().empty());
   ASSERT_EQ(dlg.MessageTexts().size(), 1u);
-  EXPECT_EQ(dlg.MessageTexts()[0].rfind("No help page is installed for this topic (help/topic_35.html", 0), 0u);
-  for (int t : {0, 4, 7, 35}) WriteFile(ProgramSettingsDir() + "help/topic_" + std::to_string(t) + ".html", "<p>x</p>");
+  EXPECT_EQ(dlg.MessageTexts()[0].rfind("No help page is installed for this topic (help/Xfermat/topic_35.html", 0), 0u);
+  for (int t : {0, 4, 7, 35})
+    WriteFile(ProgramSettingsDir() + kXfermatHelpSubDir + "topic_" + std::to_string(t) + ".html", "<p>x</p>");
   for (const Case& c : cases) {
     EXPECT_EQ(MapHelpCommand(c.command, c.data), c.want) << c.command;
     dlg.ClearCalls();
