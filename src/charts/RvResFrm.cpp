@@ -465,6 +465,13 @@ TRvSmallFrm::TRvSmallFrm(TUnitSession& Session, QWidget* parent)
   QFont small = font();
   small.setPointSize(std::max(small.pointSize() - 1, 7));
   setFont(small);
+  // The values tell their states by font colour (black, blue, red): they
+  // keep a light face of their own whatever the program's visual style.
+  QPalette face = palette();
+  face.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+  face.setColor(QPalette::WindowText, Qt::black);
+  setPalette(face);
+  setAutoFillBackground(true);
   auto* g = new QGridLayout(this);
   g->setContentsMargins(4, 4, 4, 4);
   g->setHorizontalSpacing(4);

@@ -276,7 +276,7 @@ void TRvSamplForm::pcSettingsChange() {
   for (QWidget* w : std::initializer_list<QWidget*>{edTrgLvl, edPreTrig, cbFreeRun, cbOneShot})
     w->setEnabled(sampled);
   for (QLineEdit* e : {edTrgLvl, edPreTrig})
-    e->setStyleSheet(sampled ? "QLineEdit { background: yellow; }" : "");
+    e->setStyleSheet(sampled ? "QLineEdit { background: yellow; color: black; }" : "");
 }
 
 void TRvSamplForm::RefreshPage() {

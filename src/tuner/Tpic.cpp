@@ -68,6 +68,9 @@ class TTpicPanel : public QWidget {
     Color = C;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, C);
+    // The labels on the panel keep dark text whatever the program's style.
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     setPalette(pal);
     update();
   }

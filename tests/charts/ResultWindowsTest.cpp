@@ -20,6 +20,7 @@
 #include "charts/LogFrm.h"
 #include "charts/ResultTexts.h"
 #include "charts/RvResFrm.h"
+#include "common/KeepVisualStyle.h"
 #include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/MeasRecord.h"
@@ -28,6 +29,7 @@
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Tone.h"
+#include "platform/VisualStyle.h"
 
 namespace {
 
@@ -163,6 +165,21 @@ TEST_F(ResultWindowsTest, SmallWindowColoursAndCaption) {
   EXPECT_EQ(f.Text("lbFreq"), "2450.00");  // kept without a record
   EXPECT_EQ(f.Text("lbPinc"), "  ");
   EXPECT_EQ(f.TextColour("lbPinc"), QColor(Qt::black));
+}
+
+// Black, blue and red values stay readable under a dark visual style: the
+// window keeps its light face, and a label without a state colour is dark.
+TEST_F(ResultWindowsTest, SmallWindowKeepsItsFaceUnderADarkStyle) {
+  KeepVisualStyle keep;
+  ASSERT_TRUE(ApplyVisualStyle("Slate Classico"));
+  ASSERT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+  TRvSmallFrm f(s);
+  THresults r = Measurement();
+  f.Napln(&r);
+  EXPECT_GT(f.palette().color(QPalette::Window).lightnessF(), 0.9);
+  EXPECT_TRUE(f.autoFillBackground());
+  EXPECT_EQ(f.TextColour("lbFreq"), QColor(Qt::black));
+  EXPECT_EQ(f.TextColour("lbRunit"), QColor(Qt::black));
 }
 
 TEST(Beeper, EndOfRunBeep) {

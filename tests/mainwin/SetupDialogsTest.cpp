@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/KeepVisualStyle.h"
 #include "common/SessionAccess.h"
 #include "mainwin/DialogTestUtil.h"
 #include "common/UnitLink.h"
@@ -34,6 +36,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/VisualStyle.h"
 #include "unitsim/UnitModel.h"
 
 namespace {
@@ -327,6 +330,33 @@ TEST_F(DeviceDialogs, TxTimingSendsTheWholeSetupAndReadsItBack) {
 }
 
 // ---- sampling setup --------------------------------------------------------------------
+
+// The trigger fields of the sampled pages are yellow: their text stays dark
+// under a dark visual style.
+TEST_F(SimDialogs, SamplingTriggerFieldsStayReadableUnderADarkStyle) {
+  KeepVisualStyle keep;
+  ASSERT_TRUE(ApplyVisualStyle("Slate Classico"));
+  TRzWin& rz = session_.Rz;
+  int pretrg = 3;
+  QAction oneShot;
+  TRvSamplForm s;
+  s.AssignPointers(&rz.FixPar, &rz.VarPar, &rz.Rectif, &rz.Pulsed, &pretrg, &oneShot, &rz.TrgMethod,
+                   &rz.OptPuls);
+  s.show();
+  Find<QTabWidget>(s, "pcSettings")->setCurrentIndex(spRectified);
+  auto* field = Find<QLineEdit>(s, "edTrgLvl");
+  ASSERT_FALSE(field->text().isEmpty());
+  const QImage img = field->grab().toImage();
+  int dark = 0, yellow = 0;
+  for (int y = 4; y < img.height() - 4; ++y)
+    for (int x = 4; x < img.width() - 4; ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.lightness() < 80) ++dark;
+      if (c == QColor(Qt::yellow)) ++yellow;
+    }
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(dark, 5);  // the digits
+}
 
 TEST_F(SimDialogs, SamplingCancelLeavesTheDeviceObjectAndApplyWritesBack) {
   TRzWin& rz = session_.Rz;

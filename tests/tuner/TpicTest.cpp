@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/KeepVisualStyle.h"
 #include "common/SessionAccess.h"
 #include "common/TempHome.h"
 #include "device/TunerState.h"
@@ -14,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/VisualStyle.h"
 #include "tuner/TunerPicGeom.h"
 #include "tuner/TunerTestUtil.h"
 
@@ -135,6 +137,24 @@ TEST_F(TpicFx, TheSimulatedTunerShowsNoMotorError) {
   TunerState().MotFlags[2] = 0x02;
   pic->ShowMotPositAll();
   EXPECT_EQ(FromQ(pic->MotErrText()), "Motors Error");
+}
+
+// The motor positions sit on the white drawing panel: under a dark visual
+// style their text stays dark.
+TEST(Tpic, PositionsStayReadableUnderADarkStyle) {
+  TempHome home;
+  ResetTunerGlobals();
+  KeepVisualStyle keep;
+  ASSERT_TRUE(ApplyVisualStyle("Slate Classico"));
+  {
+    TTpic pic(CurrentSession());
+    auto* label = pic.findChild<QLabel*>("lbMotor1");
+    ASSERT_NE(label, nullptr);
+    const QPalette p = label->palette();
+    EXPECT_LT(p.color(QPalette::WindowText).lightnessF(), 0.3);
+    EXPECT_LT(p.color(QPalette::Disabled, QPalette::WindowText).lightnessF(), 0.6);
+  }
+  ResetTunerGlobals();
 }
 
 TEST_F(TpicFx, JogZeroMaxAndTypedValuesMoveTheSimulatedStubs) {
