@@ -299,7 +299,7 @@ std::string TunerIdentityText(const TTunerImage& Image) {
 
 namespace {
 
-bool IsSection(std::string_view Line) {
+bool IsSection(const std::string& Line) {
   const std::string_view t = TrimView(Line);
   return !t.empty() && t.front() == '[' && t.back() == ']';
 }
@@ -329,7 +329,12 @@ void WriteSceBlock(std::vector<std::string>& Out, bool NewScenario, bool AppendT
            pageName(BlockNo)};
   } else {
     Out[1] = std::string(TrimView(Out[1])) + " Add " + std::string(TrimView(How.Info)) + " ";
-    if (AppendToLastPage) {
+    auto lastSection = std::find_if(Out.rbegin(), Out.rend(), IsSection);
+    // Rows go on a page: text that ends in no page (or in the info section)
+    // gets one.
+    const bool onPage = lastSection != Out.rend() &&
+                        Upper(TrimView(*lastSection)) != "[SCENARIO INFO]";
+    if (AppendToLastPage && onPage) {
       while (!Out.empty() && TrimView(Out.back()).empty()) Out.pop_back();
       if (!Out.empty() && !IsSection(Out.back()) && IsZeroRow(Out.back())) Out.pop_back();
       for (auto it = Out.rbegin(); it != Out.rend() && !IsSection(*it); ++it)

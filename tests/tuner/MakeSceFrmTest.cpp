@@ -37,6 +37,8 @@ TEST(MakeSceFrm, AMadeScenarioReadsBackInsideTheTravel) {
   ScopedDialogs dlg;
   {
     TRvMdl mdl(CurrentSession());
+    mdl.Model.TU_MdlDerivedData();
+    TunerState().TravelMm = TunerImage().MaxStepsUsed() * TunerImage().MmPerStepUsed();
     TMakeSceForm f(CurrentSession());
     f.rbRect->setChecked(true);
     f.edRstart->setText("0");
@@ -56,6 +58,10 @@ TEST(MakeSceFrm, AMadeScenarioReadsBackInsideTheTravel) {
     // goes, the last one stays.
     EXPECT_EQ(r.File.Pages[0].Rows.size(), 13u);
     const double travel = TunerImage().MaxStepsUsed() * TunerImage().MmPerStepUsed();
+    ASSERT_GT(travel, 0);
+    double moved = 0;
+    for (const TSceRow& row : r.File.Pages[0].Rows) moved += row.S[0] + row.S[1] + row.S[2];
+    EXPECT_GT(moved, 0);
     for (const TSceRow& row : r.File.Pages[0].Rows) {
       EXPECT_EQ(row.T, 500);
       for (double s : row.S) {

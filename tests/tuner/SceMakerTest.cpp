@@ -240,6 +240,13 @@ TEST(SceMaker, AddedBlocksContinueTheLastPage) {
   EXPECT_EQ(out[6].substr(0, 4), "2\t=\t");
   EXPECT_EQ(out[7].substr(0, 4), "3\t=\t");
   EXPECT_DOUBLE_EQ(r.File.Pages[1].Rows[1].S[0], 1.0);  // the match, not skipped
+  // Text that ends in no page: the rows get a page of their own.
+  std::vector<std::string> noPage = {"[Scenario Info]", "SceInfo = X. ", "; my notes"};
+  WriteSceBlock(noPage, false, true, 1, Block({{0.1, 0}}), how, kTune);
+  const TSceRead np = ReadSceText(Joined(noPage));
+  ASSERT_EQ(np.File.Pages.size(), 1u);
+  EXPECT_EQ(np.File.Pages[0].Name, "Page1");
+  EXPECT_EQ(np.File.Pages[0].Rows.size(), 1u);
   // Fewer than three lines: a new scenario.
   std::vector<std::string> shortOut = {"x"};
   WriteSceBlock(shortOut, false, true, 1, Block({{0, 0}}), how, kTune);
