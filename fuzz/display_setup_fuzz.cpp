@@ -27,8 +27,7 @@ void FreshDisplayUnit() {
 // What a fresh window writes after reading `from`.
 std::string ReadAndWrite(IniFile& from, const char* tag) {
   FreshDisplayUnit();
-  TGDisplForm w;
-  w.show();
+  TGDisplForm w;  // not shown: the section is the same, without the painting
   w.ReadStp(from, "DForm_0");
   IniFile out(std::string("/nonexistent-folder-of-the-fuzzer/") + tag + ".ini");
   w.WriteStp(out, 0);
