@@ -601,7 +601,8 @@ void TRvMdl::ReadTunerKeysFromAutoSetup() {
   // comes from the automatic setup file.
   Model.UserMax_mm = -1;
   const std::string text = AutoSetupText ? AutoSetupText() : std::string{};
-  ReadTnsText(Model, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  // An ini file: its values are taken whole, as they were written.
+  ReadTnsText(Model, reinterpret_cast<const uint8_t*>(text.data()), text.size(), TnsValues::Whole);
   UpdateTunerDerived(Session_.Image, Session_.Tuner, Session_.Events);
   RhoChartPutWmark(Session_.Events);
   TpicRefreshStubs();

@@ -110,14 +110,11 @@ class RvSimSetupFiles : public DisplayTest {
     RzWinObj().LastSwp().SetNwanted(wanted_);
   }
 
-  // The whole setup as it would be written now. The stub choke's free text
-  // is left out: the tuner model reads its description back as a tuner
-  // setup text, where ";" starts a comment, and its default text holds one.
+  // The whole setup as it would be written now.
   std::string SetupText() {
     IniFile ini(dir_ + "probe.ini");
     ini.LoadFromText("");
     main_->WriteMainSettings(ini, "probe");
-    ini.DeleteKey("Model", "StubChokeInfo");
     const std::string text = ini.ToText();
     ini.LoadFromText("");
     return text;

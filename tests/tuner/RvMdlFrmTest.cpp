@@ -312,6 +312,36 @@ TEST_F(MdlFx, ReadingAnEmptySectionGivesTheDefaults) {
   EXPECT_EQ(TunerImage().MaxStepsUsed(), 5000);
 }
 
+// The description's free texts may hold ";" (the default stub choke text
+// does): read back from the automatic setup file they come back whole, as
+// the ini file holds them, after a setup load or a restart.
+TEST_F(MdlFx, TextsWithSemicolonsComeBackWholeFromTheAutomaticSetup) {
+  struct Case {
+    const char* key;
+    std::string (TTunerImage::*get)() const;
+    void (TTunerImage::*set)(const std::string&);
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"StubChokeInfo", &TTunerImage::StubChokeInfo, &TTunerImage::SetStubChokeInfo,
+       TunerImage().StubChokeInfo()},  // the built-in text
+      {"AddInfo", &TTunerImage::AddInfo, &TTunerImage::SetAddInfo, "bench 2;recal ; 2026"},
+      {"TuNick", &TTunerImage::TuNick, &TTunerImage::SetTuNick, ";lead"},
+      {"MotModel", &TTunerImage::MotModel, &TTunerImage::SetMotModel, "ST4118 ;"},
+  };
+  ASSERT_NE(cases[0].text.find(';'), std::string::npos);
+  for (const Case& c : cases) (TunerImage().*c.set)(c.text);
+  IniFile ini(home.Root() + "RvSim0.ini");
+  mdl->WriteStp(ini);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini.ReadString("Model", c.key, ""), c.text) << c.key;
+    (TunerImage().*c.set)("changed");
+  }
+  mdl->AutoSetupText = [&] { return ini.ToText(); };
+  mdl->ReadStp(ini);
+  for (const Case& c : cases) EXPECT_EQ((TunerImage().*c.get)(), c.text) << c.key;
+}
+
 TEST_F(MdlFx, WrittenSectionIsATunerDescription) {
   TunerImage().SetTuModel("XY12");
   TunerImage().SetStubDist(2, 170000);

@@ -239,6 +239,19 @@ TEST(TnsReader, SplitsKeysAndValues) {
   EXPECT_EQ(got, want);
 }
 
+TEST(TnsReader, SetupFileValuesAreTakenWhole) {
+  std::vector<std::pair<std::string, std::string>> got;
+  const std::string text =
+      "[Model]\r\na=1;c\r\nKey = value; with ; semicolons \n;x=1\nnoequals\n=v\nb==2\r\r\nlast=";
+  ForEachTnsLine(
+      reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+      [&](const std::string& k, const std::string& v) { got.emplace_back(k, v); },
+      TnsValues::Whole);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"a", "1;c"}, {"Key ", "value; with ; semicolons"}, {"b", "=2"}, {"last", ""}};
+  EXPECT_EQ(got, want);
+}
+
 // ---- derived data ------------------------------------------------------------------------
 
 TEST_F(ModelFx, DerivedDataOfTheDefaultTuner) {
