@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/Folders.h"
+#include "platform/HelpViewer.h"
 
 namespace {
 bool OpenLocal(const std::string& path) {
@@ -46,7 +47,8 @@ std::string HelpTopicPath(int topic) {
 
 bool ShowHelpTopic(int topic) {
   const std::string path = HelpTopicPath(topic);
-  return !path.empty() && OpenLocal(path);
+  // Without a desktop viewer for HTML files the page opens in our own.
+  return !path.empty() && (OpenLocal(path) || ShowHelpPage(path));
 }
 
 void SystemBeep(int freqHz, int durationMs) {

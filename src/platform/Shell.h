@@ -20,8 +20,9 @@ std::string HelpTopicPath(int topic);
 std::string HelpSubDir();
 void SetHelpSubDir(const std::string& subDir);
 
-// Opens the page of a topic in the desktop's viewer. False when there is no
-// page for it or it could not be opened.
+// Opens the page of a topic in the desktop's viewer, or in our own window
+// (HelpViewer.h) when the desktop has none. False when there is no page for
+// it or it could not be opened.
 bool ShowHelpTopic(int topic);
 
 // A beep. The desktop's bell has no pitch or length of its own, so frequency

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTextBrowser>
+#include <QUrl>
+
 #include "common/TempHome.h"
 #include "platform/BuildKind.h"
 #include "platform/Folders.h"
+#include "platform/HelpViewer.h"
 
 class Shell : public TempHomeTest {};
 
@@ -41,4 +48,45 @@ TEST_F(Shell, AProgramCanKeepItsHelpPagesInAFolderOfItsOwn) {
   SetHelpSubDir("");
   EXPECT_EQ(HelpSubDir(), "help/");
   EXPECT_EQ(HelpTopicPath(91), dir + "help/topic_91.html");
+}
+
+// Without a desktop viewer for HTML files the page opens in our own window,
+// which follows the links between the pages.
+TEST_F(Shell, HelpPagesOpenInOurOwnWindowAndFollowTheirLinks) {
+  const std::string dir = home_.Root() + "pages/";
+  ASSERT_TRUE(WriteFile(dir + "topic_0.html",
+                        "<html><head><title>Contents</title></head><body>"
+                        "<a href=\"send.html#rs232\">Sending</a></body></html>"));
+  ASSERT_TRUE(WriteFile(dir + "send.html",
+                        "<html><head><title>Sending files</title></head><body>"
+                        "<h2 id=\"rs232\">RS232</h2></body></html>"));
+  EXPECT_FALSE(ShowHelpPage(dir + "missing.html"));
+  EXPECT_EQ(HelpPageWindow(), nullptr);
+  ASSERT_TRUE(ShowHelpPage(dir + "topic_0.html"));
+  auto* viewer = qobject_cast<QTextBrowser*>(HelpPageWindow());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->windowTitle(), "Contents");
+  viewer->setSource(QUrl("send.html#rs232"));  // as a click on the link does
+  EXPECT_EQ(viewer->windowTitle(), "Sending files");
+  EXPECT_EQ(viewer->source().fileName(), "send.html");
+  // One window serves the next page too.
+  ASSERT_TRUE(ShowHelpPage(dir + "topic_0.html"));
+  EXPECT_EQ(HelpPageWindow(), viewer);
+  EXPECT_EQ(viewer->windowTitle(), "Contents");
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(HelpPageWindow(), nullptr);
+  // From a modal dialog: the window is the dialog's, so it is not blocked.
+  {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    ASSERT_TRUE(ShowHelpPage(dir + "send.html"));
+    ASSERT_NE(HelpPageWindow(), nullptr);
+    EXPECT_EQ(HelpPageWindow()->parentWidget(), &dialog);
+    EXPECT_TRUE(HelpPageWindow()->isWindow());
+  }
+  EXPECT_EQ(HelpPageWindow(), nullptr);  // gone with its dialog
 }
