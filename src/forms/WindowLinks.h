@@ -173,6 +173,10 @@ class IMainWindow {
   virtual bool IsSweeping() const = 0;
   // Run/Pause of the measurement loop.
   virtual void RunPause() = 0;
+  // A window that drives the unit itself (the scenario window's measured
+  // run) holds the measurement loop: while held, Run/Pause is disabled and
+  // starts no loop (a running one may still be paused).
+  virtual void HoldRun(bool On) { (void)On; }
   // Refreshes the X axes of all display windows.
   virtual void RefreshXaxis() = 0;
   // The display and X-axis kinds offered.

@@ -340,6 +340,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
 
   // ---- the rest of IMainWindow ----
   void RunPause() override { miSweepClick(); }
+  void HoldRun(bool On) override;
+  bool RunHeld() const { return RunHeld_; }
   const TSetOfDisp& OfferedDisplays() const override { return DispSet; }
   const TSetOsiX& OfferedXaxes() const override { return SetOsiX; }
   IniFile* AutoSetup() const override { return AutoIniFile.get(); }
@@ -421,6 +423,8 @@ class TForm1 : public QMainWindow, public IMainWindow, public IDdePublisher {
   ISweepHost* TestHost_ = nullptr;
   // A close answered while the measurement loop ran, done once it has ended.
   std::optional<TCloseChoice> CloseDeferred_;
+  // Run/Pause starts no loop while another window drives the unit.
+  bool RunHeld_ = false;
 
   QMdiArea* MdiArea_ = nullptr;
   QLabel* Panel0_ = nullptr;

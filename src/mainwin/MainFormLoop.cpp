@@ -175,9 +175,16 @@ bool TForm1::IsSweeping() const { return Loop_->IsSweeping(); }
 
 void TForm1::miSweepClick() {
   const bool wasRunning = Loop_->IsSweeping();
+  if (RunHeld_ && !wasRunning) return;
   Loop_->RunPause();
   // The outermost click ran the loop: a close asked for meanwhile is done now.
   if (!wasRunning && CloseDeferred_) close();
+}
+
+void TForm1::HoldRun(bool On) {
+  RunHeld_ = On;
+  for (const char* name : {"miSweep", "sbRun1"})
+    if (QAction* a = Action(name)) a->setEnabled(!On);
 }
 
 void TForm1::RzStop1Click() { Loop_->Stop(); }

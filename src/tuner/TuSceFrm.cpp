@@ -117,7 +117,10 @@ TScenario::TScenario(TUnitSession& Session, QWidget* parent)
 TScenario::~TScenario() {
   PlayTimer_.stop();
   // A run still going when the program ends keeps its rows.
-  if (Run_) CloseRun(*Run_, true);
+  if (Run_) {
+    CloseRun(*Run_, true);
+    if (IMainWindow* m = MainWindow()) m->HoldRun(false);
+  }
   // The pages are kept for the next start.
   IMainWindow* m = MainWindow();
   bool any = false;
@@ -660,6 +663,7 @@ void TScenario::EndPlay() {
     if (IMainWindow* m = MainWindow())
       for (IDisplayWindow* d : m->DisplayWindows()) d->ShowSweep(rz.LastSwp());
     rz.LastSwp().SetNwanted(rz.PtsPerSwp);
+    if (IMainWindow* m = MainWindow()) m->HoldRun(false);
   }
   EnableEditing(true);
   if (run) CloseRun(*run, false);

@@ -105,6 +105,9 @@ bool TScenario::StartMeasRun() {
   // From the first row, once.
   sbCyclic->setChecked(false);
   Run_ = std::move(run);
+  // The run owns the unit and the last sweep until it ends: the main form's
+  // Run/Pause may not start the measurement loop meanwhile.
+  if (main) main->HoldRun(true);
   PlayGrid_ = g;
   EnableEditing(false);
   rz.LastSwp().Init(rz.PlaneExt().GetExtension());

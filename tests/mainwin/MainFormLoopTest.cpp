@@ -111,6 +111,54 @@ TEST_F(MainFormLoopTest, DeviceBuildRefusesToStartWithAnIdentityError) {
   EXPECT_FALSE(f.IsSweeping());
 }
 
+// While another window holds the loop (a measured scenario run), Run/Pause
+// is disabled and starts nothing, so the points of that run stay in the last
+// sweep; released, Run works again.
+TEST_F(MainFormLoopTest, AHeldLoopDoesNotStartAndKeepsTheLastSweep) {
+  CurrentSession().Link().SetSimMeasRecordSource([](int, TMerObjekt& m) { m = CwRecord(); });
+  TForm1 f(CurrentSession());
+  int starts = 0;
+  QObject::connect(&UnitEvents(), &TUnitEvents::SweepStarted, &f, [&] { ++starts; });
+  TRzWin& rz = RzWinObj();
+  rz.LastSwp().Init(rz.PlaneExt().GetExtension());
+  rz.LastSwp().SetNwanted(10);
+  for (int i = 0; i < 3; ++i) rz.LastSwp().Add(CwRecord());
+  ASSERT_EQ(rz.LastSwp().Count(), 3);
+
+  f.HoldRun(true);
+  EXPECT_TRUE(f.RunHeld());
+  EXPECT_FALSE(f.Action("miSweep")->isEnabled());
+  EXPECT_FALSE(f.Action("sbRun1")->isEnabled());
+  EXPECT_TRUE(f.Action("RzStop1")->isEnabled());
+  // Every way in: the menu, the tool button, and the callers' Run/Pause (a
+  // loop that starts all the same is paused again, so the test ends).
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &f, [&] {
+    if (f.IsSweeping()) f.miSweepClick();
+  });
+  guard.start(30);
+  f.miSweepClick();
+  f.Action("sbRun1")->trigger();
+  f.RunPause();
+  guard.stop();
+  EXPECT_FALSE(f.IsSweeping());
+  EXPECT_EQ(f.SweepLoopObj().Rounds(), 0);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(rz.LastSwp().Count(), 3);
+  EXPECT_FALSE(f.Action("sbRun1")->isChecked());
+
+  f.HoldRun(false);
+  EXPECT_TRUE(f.Action("miSweep")->isEnabled());
+  EXPECT_TRUE(f.Action("sbRun1")->isEnabled());
+  QTimer::singleShot(30, &f, [&] { f.miSweepClick(); });
+  f.miSweepClick();
+  EXPECT_EQ(starts, 1);
+  EXPECT_GT(f.SweepLoopObj().Rounds(), 0);
+  EXPECT_FALSE(f.IsSweeping());
+  EXPECT_FALSE(dlg_.Unexpected());
+}
+
 // A host whose message processing closes the main window.
 class ClosingHost : public ISweepHost {
  public:

@@ -471,6 +471,7 @@ class FakeMain : public QWidget, public IMainWindow {
   std::vector<IDisplayWindow*> DisplayWindows() const override { return {}; }
   bool IsSweeping() const override { return sweeping; }
   void RunPause() override { ++pauses; }
+  void HoldRun(bool On) override { holds.push_back(On); }
   void RefreshXaxis() override {}
   const TSetOfDisp& OfferedDisplays() const override { return disp_; }
   const TSetOsiX& OfferedXaxes() const override { return xs_; }
@@ -480,6 +481,7 @@ class FakeMain : public QWidget, public IMainWindow {
   char ResultsSeparator() const override { return ','; }
   bool sweeping = true;
   int pauses = 0;
+  std::vector<bool> holds;
 
  private:
   std::string folder_;
@@ -509,4 +511,64 @@ TEST_F(MeasFx, TheRunWaitsForTheMeasurementLoopAndTakesTheResultsSeparator) {
   const std::vector<std::string> m = TextLines(ReadFile(out));
   EXPECT_EQ(SplitText(m[2], '\t')[1], "2450,000");
   EXPECT_EQ(SplitText(m[2], '\t').back(), "46000,50000");
+}
+
+// A measured run holds the main form's measurement loop from its start to
+// its end, however it ends, so Run cannot reset the run's points meanwhile;
+// a run that never started holds nothing, and play without measurement
+// leaves Run alone.
+TEST_F(MeasFx, AMeasuredRunHoldsTheMeasurementLoopUntilItEnds) {
+  enum class End { Completed, Stopped, Closed, Aborted };
+  for (End e : {End::Completed, End::Stopped, End::Closed, End::Aborted}) {
+    SCOPED_TRACE(static_cast<int>(e));
+    FakeMain main(home.Root());
+    main.sweeping = false;
+    Load({{{1, 1, 1}, 0, ""}, {{2, 2, 2}, 0, ""}});
+    ScriptStart();
+    Play();
+    ASSERT_TRUE(sce->Measuring());
+    EXPECT_EQ(main.holds, std::vector<bool>{true});
+    Tick(0);
+    EXPECT_EQ(Measured(), 1);
+    switch (e) {
+      case End::Completed:
+        for (int i = 0; i < 5 && sce->Playing(); ++i) Tick(10);
+        EXPECT_EQ(Measured(), 2);
+        break;
+      case End::Stopped:
+        sce->sbPlay->setChecked(false);
+        sce->sbPlayClick(false);
+        break;
+      case End::Closed:
+        sce->show();
+        sce->close();
+        break;
+      case End::Aborted:
+        spoil = [](int) { return true; };
+        dlg.QueueMessage(mrAbort);
+        Tick(10);
+        Tick(20);
+        spoil = nullptr;
+        break;
+    }
+    EXPECT_FALSE(sce->Playing());
+    EXPECT_EQ(main.holds, (std::vector<bool>{true, false}));
+    // The points of the run stay for the display windows.
+    EXPECT_GE(Measured(), 1);
+  }
+  {
+    FakeMain main(home.Root());
+    main.sweeping = false;
+    Load({{{1, 1, 1}, 0, ""}});
+    dlg.QueueMessage(mrYes);
+    dlg.QueueSaveFile("");  // the output file dialog cancelled
+    Play();
+    EXPECT_FALSE(sce->Playing());
+    EXPECT_TRUE(main.holds.empty());
+    sce->sbMeasureClick(false);
+    Play();
+    sce->sbPlay->setChecked(false);
+    sce->sbPlayClick(false);
+    EXPECT_TRUE(main.holds.empty());
+  }
 }
