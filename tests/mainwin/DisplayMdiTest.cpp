@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "common/SessionAccess.h"
 #include "charts/DisplayTestUtil.h"
@@ -105,6 +107,48 @@ TEST_F(DisplayMdiTest, RestoredFilledByTheLoopAndWrittenBack) {
   EXPECT_TRUE(f.MdiArea()->subWindowList().isEmpty());
   // The last window closed left its settings for the next one.
   EXPECT_EQ(GlobalDepot().Ine[5].Zoom, 4);
+}
+
+// New Display opens a window of the active window's kind, whichever window
+// is active; with no window open, the kind of the last chart built (the
+// first window of a start is a Mag chart).
+TEST_F(DisplayMdiTest, NewDisplayTakesTheActiveWindowsKind) {
+  TForm1 f(CurrentSession());
+  f.show();
+  IniFile ini(TempIni("kinds.ini"));
+  f.LoadDisplStp(ini);
+  ASSERT_THAT(Kinds(f), ElementsAre(K::Mag));
+  auto activate = [&](TGDisplForm* w) {
+    f.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  };
+  TGDisplForm* first = TDisplayWindows::All(f)[0];
+  const TDispInterv kinds[] = {K::Mag,    K::LogMag, K::Vswr,     K::Phase, K::Polar, K::ZSmith,
+                               K::YSmith, K::Oven,   K::Power,    K::LogPower, K::Freq};
+  for (TDispInterv kind : kinds) {
+    SCOPED_TRACE(KindNumber(kind));
+    // The first window, changed to the kind, is the active one; the last
+    // window opened (another kind) is not.
+    activate(first);
+    first->RecreateDisplay(XKindOf(kind), kind);
+    f.miNewDispClick();
+    const std::vector<TDispInterv> now = Kinds(f);
+    EXPECT_EQ(now.back(), kind);
+    EXPECT_EQ(TDisplayWindows::All(f).back()->Caption().rfind(DispKindInfo(kind).Caption, 0), 0u);
+  }
+  EXPECT_EQ(Kinds(f).size(), 1 + std::size(kinds));
+
+  // An active window other than the newest gives its kind.
+  activate(TDisplayWindows::All(f)[2]);  // the LogMag one
+  f.miNewDispClick();
+  EXPECT_EQ(Kinds(f).back(), K::LogMag);
+
+  // No window open: the kind of the last chart built.
+  TGDisplForm* last = TDisplayWindows::All(f).back();
+  last->RecreateDisplay(XKindOf(K::ZSmith), K::ZSmith);
+  TDisplayWindows::CloseAll(f);
+  ASSERT_TRUE(TDisplayWindows::All(f).empty());
+  f.miNewDispClick();
+  EXPECT_THAT(Kinds(f), ElementsAre(K::ZSmith));
 }
 
 TEST_F(DisplayMdiTest, OneDefaultWindowWithoutSections) {
