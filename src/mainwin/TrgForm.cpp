@@ -1,11 +1,13 @@
 #include "mainwin/TrgForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,6 +26,7 @@
 #include "forms/Forms.h"
 #include "mainwin/DialogHelpers.h"
 #include "platform/BuildKind.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "platform/QtText.h"
@@ -310,6 +313,20 @@ void TTrgForm::FormShow() {
   }
   ReportCommand("Query Run/Send", QueryRunSend());
   ReportCommand("Query Timeouts", QueryTimeouts());
+}
+
+void TTrgForm::HelpRequest() {
+  Dialogs().ShowHelpKeyword(kHelpKeyword);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->parentWidget()) w->showMinimized();
+}
+
+void TTrgForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    HelpRequest();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 bool TTrgForm::eventFilter(QObject* watched, QEvent* event) {

@@ -74,8 +74,14 @@ class TTrgForm : public QWidget, public ISetupWindow {
   QString CountPanel() const;
   QString ReportPanel() const;
 
+  // F1: the window's help page by its keyword; the application is
+  // minimised, so the help viewer is what the user sees.
+  void HelpRequest();
+  static constexpr const char* kHelpKeyword = "single-shot commands window";
+
  protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

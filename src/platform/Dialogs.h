@@ -132,6 +132,8 @@ class IDialogs {
 
   virtual void Beep(int freqHz, int durationMs) = 0;
   virtual void ShowHelp(int topic) = 0;
+  // Help for a window that has a keyword instead of a topic (Shell.h).
+  virtual void ShowHelpKeyword(const std::string& keyword) = 0;
   // Blocks the calling thread (keeps painted notes on the screen).
   virtual void Sleep(int ms) = 0;
 };

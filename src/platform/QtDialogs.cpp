@@ -182,6 +182,8 @@ void QtDialogs::Beep(int, int) { QApplication::beep(); }
 
 void QtDialogs::ShowHelp(int topic) { ShowHelpTopic(topic); }
 
+void QtDialogs::ShowHelpKeyword(const std::string& keyword) { ::ShowHelpKeyword(keyword); }
+
 void QtDialogs::Sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -30,6 +30,7 @@ class QtDialogs : public IDialogs {
   bool ChooseColor(uint32_t& rgb) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;
+  void ShowHelpKeyword(const std::string& keyword) override;
   void Sleep(int ms) override;
 
   // The notes while shown (nullptr otherwise).

@@ -266,6 +266,14 @@ void ScriptedDialogs::ShowHelp(int topic) {
   calls_.push_back(c);
 }
 
+void ScriptedDialogs::ShowHelpKeyword(const std::string& keyword) {
+  Call c;
+  c.kind = CallKind::Help;
+  c.helpTopic = -1;
+  c.text = keyword;
+  calls_.push_back(c);
+}
+
 void ScriptedDialogs::Sleep(int ms) {
   Call c;
   c.kind = CallKind::Sleep;

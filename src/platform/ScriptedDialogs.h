@@ -47,7 +47,7 @@ class ScriptedDialogs : public IDialogs {
     unsigned buttons = 0;
     int defaultResult = mrNone;
     int escapeResult = mrNone;  // Message: what Escape would answer
-    int helpTopic = 0;      // Message: its help topic; Help: the topic shown
+    int helpTopic = 0;      // Message: its help topic; Help: the topic shown (-1: by keyword, in text)
     std::vector<std::pair<int, std::string>> buttonCaptions;
     NoteKind note = NoteKind::Wait;
     int ms = 0;             // TimedMessage: life time; Sleep: duration
@@ -110,6 +110,7 @@ class ScriptedDialogs : public IDialogs {
   bool ChooseColor(uint32_t& rgb) override;
   void Beep(int freqHz, int durationMs) override;
   void ShowHelp(int topic) override;
+  void ShowHelpKeyword(const std::string& keyword) override;
   void Sleep(int ms) override;
 
  private:

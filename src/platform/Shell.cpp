@@ -34,15 +34,45 @@ bool OpenFolder(const std::string& path) {
   return OpenLocal(path);
 }
 
-std::string HelpTopicPath(int topic) {
-  if (topic < 0) return {};
-  const std::string page = HelpSubDir() + "topic_" + std::to_string(topic) + ".html";
+namespace {
+std::string FindHelpPage(const std::string& page) {
   for (const std::string& dir : {ExeDir(), ProgramSettingsDir()}) {
     if (dir.empty()) continue;
-    const std::string path = dir + page;
+    const std::string path = dir + HelpSubDir() + page;
     if (FileExists(path)) return path;
   }
   return {};
+}
+}  // namespace
+
+std::string HelpTopicPath(int topic) {
+  if (topic < 0) return {};
+  return FindHelpPage("topic_" + std::to_string(topic) + ".html");
+}
+
+std::string HelpKeywordPath(const std::string& keyword) {
+  // Only letters, digits and "_" reach the file name, so a keyword can never
+  // name a page outside the help folder.
+  std::string name;
+  bool any = false;
+  for (unsigned char c : keyword) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      name += static_cast<char>(c);
+      any = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      name += static_cast<char>(c - 'A' + 'a');
+      any = true;
+    } else {
+      name += '_';
+    }
+  }
+  if (!any) return {};
+  return FindHelpPage(name + ".html");
+}
+
+bool ShowHelpKeyword(const std::string& keyword) {
+  const std::string path = HelpKeywordPath(keyword);
+  return !path.empty() && (OpenLocal(path) || ShowHelpPage(path));
 }
 
 bool ShowHelpTopic(int topic) {

@@ -25,6 +25,14 @@ void SetHelpSubDir(const std::string& subDir);
 // it or it could not be opened.
 bool ShowHelpTopic(int topic);
 
+// Windows without a topic number ask for help by keyword: the page is
+// "help/<keyword>.html" with every character other than a letter or digit
+// made "_" and letters in lower case ("single-shot commands window" ->
+// "single_shot_commands_window.html"), found as topic pages are. "" when
+// there is no such page or the keyword has no letter or digit.
+std::string HelpKeywordPath(const std::string& keyword);
+bool ShowHelpKeyword(const std::string& keyword);
+
 // A beep. The desktop's bell has no pitch or length of its own, so frequency
 // and duration cannot be honoured on most systems: they are accepted and
 // ignored (a duration of 0 or less gives no beep).

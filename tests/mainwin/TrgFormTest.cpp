@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -227,4 +230,19 @@ TEST_F(DeviceTrgForm, RunStopWithASilentStateQueryStopsTheUnit) {
   EXPECT_EQ(Sent()[1], "17");
   EXPECT_EQ(FromQ(f.ReportPanel()), "\"Run/Stop\" OK");
   EXPECT_TRUE(f.findChild<QCheckBox*>("cbRunning")->isChecked());
+}
+
+TEST_F(SimTrgForm, F1ShowsTheWindowsHelpPageByKeywordAndMinimisesTheProgram) {
+  QWidget main;
+  main.show();
+  TTrgForm f(session_);
+  f.show();
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&f, &f1);
+  const auto help = dlg_.CallsOf(ScriptedDialogs::CallKind::Help);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].text, "single-shot commands window");
+  EXPECT_TRUE(main.isMinimized());
+  // The page ships with the programs.
+  EXPECT_TRUE(QFile::exists(QStringLiteral(RV_SOURCE_DIR "/help/single_shot_commands_window.html")));
 }

@@ -50,6 +50,20 @@ TEST_F(Shell, AProgramCanKeepItsHelpPagesInAFolderOfItsOwn) {
   EXPECT_EQ(HelpTopicPath(91), dir + "help/topic_91.html");
 }
 
+TEST_F(Shell, HelpPagesAreFoundByKeyword) {
+  SetBuildKind(BuildKind::Simulation);
+  const std::string page = ProgramSettingsDir() + "help/single_shot_commands_window.html";
+  ASSERT_TRUE(WriteFile(page, "<html></html>"));
+  EXPECT_EQ(HelpKeywordPath("single-shot commands window"), page);
+  EXPECT_EQ(HelpKeywordPath("Single-Shot Commands Window"), page);
+  // Nothing outside the help folder can be named through a keyword.
+  ASSERT_TRUE(WriteFile(ProgramSettingsDir() + "secret.html", "<html></html>"));
+  EXPECT_EQ(HelpKeywordPath("../secret"), "");
+  EXPECT_EQ(HelpKeywordPath("--- /"), "");
+  EXPECT_EQ(HelpKeywordPath(""), "");
+  EXPECT_FALSE(ShowHelpKeyword("no such window"));
+}
+
 // Without a desktop viewer for HTML files the page opens in our own window,
 // which follows the links between the pages.
 TEST_F(Shell, HelpPagesOpenInOurOwnWindowAndFollowTheirLinks) {
