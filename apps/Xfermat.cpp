@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/Folders.h"
+#include "platform/NumberLocale.h"
 #include "platform/VersionInfo.h"
 #include "transfer/Dload.h"
 #include "transfer/XfHelp.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  UseLocaleFreeNumbers();
   QApplication::setApplicationName("Xfermat");
   SetProgramDescription("Ruvex File Transfer/Reinstall");
   SetProgramSettingsSubDir(xf::kXfermatSubDir);

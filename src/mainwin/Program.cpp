@@ -9,12 +9,14 @@
 #include "device/UnitSession.h"
 #include "platform/BuildKind.h"
 #include "platform/IniFile.h"
+#include "platform/NumberLocale.h"
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
 #include "shared/DbgForm.h"
 
 int RunControlProgram(int argc, char** argv, TUnitSession& Session) {
   QApplication app(argc, argv);
+  UseLocaleFreeNumbers();
   return RunProgramBlock(app, Session);
 }
 

@@ -27,6 +27,7 @@
 #include "mainwin/DialogHelpers.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
 #include "platform/QtText.h"
@@ -316,9 +317,8 @@ void TTrgForm::FormShow() {
 }
 
 void TTrgForm::HelpRequest() {
+  MinimizeApplication();
   Dialogs().ShowHelpKeyword(kHelpKeyword);
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !w->parentWidget()) w->showMinimized();
 }
 
 void TTrgForm::keyPressEvent(QKeyEvent* e) {

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
+#include <QWidget>
 
 #include "platform/Folders.h"
 #include "platform/HelpViewer.h"
@@ -73,6 +74,11 @@ std::string HelpKeywordPath(const std::string& keyword) {
 bool ShowHelpKeyword(const std::string& keyword) {
   const std::string path = HelpKeywordPath(keyword);
   return !path.empty() && (OpenLocal(path) || ShowHelpPage(path));
+}
+
+void MinimizeApplication() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->parentWidget()) w->showMinimized();
 }
 
 bool ShowHelpTopic(int topic) {

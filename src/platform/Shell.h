@@ -33,6 +33,11 @@ bool ShowHelpTopic(int topic);
 std::string HelpKeywordPath(const std::string& keyword);
 bool ShowHelpKeyword(const std::string& keyword);
 
+// Minimises the program: every visible top-level window of its own (tool
+// windows go with their owner), as a help request from some windows does
+// before the help is shown.
+void MinimizeApplication();
+
 // A beep. The desktop's bell has no pitch or length of its own, so frequency
 // and duration cannot be honoured on most systems: they are accepted and
 // ignored (a duration of 0 or less gives no beep).

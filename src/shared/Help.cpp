@@ -4,11 +4,10 @@
 #include <QWidget>
 
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "shared/Numeric.h"
 
 void ShowHelpContext(int32_t Context, bool Minimize) {
-  if (Minimize) {
-    if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
-  }
+  if (Minimize) MinimizeApplication();
   Dialogs().ShowHelp(Context);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -327,8 +329,13 @@ TEST(NumericUnits, FrequencyCounts) {
 
 TEST(NumericHelp, ShowHelpContextGoesThroughTheDialogsService) {
   ScopedDialogs dlg;
+  QWidget main;
+  main.show();
   ShowHelpContext(1234, false);
+  EXPECT_FALSE(main.isMinimized());
+  // "Minimize" minimises the program, whichever of its windows is active.
   ShowHelpContext(77, true);
+  EXPECT_TRUE(main.isMinimized());
   EXPECT_EQ(dlg.HelpTopics(), (std::vector<int>{1234, 77}));
 }
 

@@ -1,0 +1,5 @@
+#include "platform/NumberLocale.h"
+
+#include <clocale>
+
+void UseLocaleFreeNumbers() { std::setlocale(LC_NUMERIC, "C"); }
