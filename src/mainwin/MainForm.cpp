@@ -28,6 +28,7 @@
 #include "device/RzWin.h"
 #include "device/UnitSession.h"
 #include "device/SweepLoop.h"
+#include "shared/WrapToolBar.h"
 #include "platform/BuildKind.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -173,9 +174,16 @@ void TForm1::CreateControls() {
   item(vyroba, "miBrCastDbg", "&Broadcast Debug");
   item(vyroba, "Show1", "&Show");
 
-  auto toolBar = [this](const char* name, const char* title) {
-    QToolBar* tb = addToolBar(QString::fromUtf8(title));
+  // The standard and the signal bar each take their own rows and wrap their
+  // buttons in a narrow window; the development bar is never shown.
+  bool firstBar = true;
+  auto toolBar = [this, &firstBar](const char* name, const char* title, bool wrap = true) {
+    QToolBar* tb = wrap ? new TWrapToolBar(QString::fromUtf8(title), this)
+                        : new QToolBar(QString::fromUtf8(title), this);
     tb->setObjectName(name);
+    if (wrap && !firstBar) addToolBarBreak();
+    addToolBar(tb);
+    if (wrap) firstBar = false;
     return tb;
   };
   auto button = [](QToolBar* tb, const char* name, const char* caption, bool checkable = false) {
@@ -201,7 +209,7 @@ void TForm1::CreateControls() {
     button(sig, name, caption, true);
   button(sig, "sbFsmpl", "Fsmpl");
   button(sig, "sbPlaneExt", "PlaneExt");
-  QToolBar* tb2 = toolBar("ToolBar2", "Development");
+  QToolBar* tb2 = toolBar("ToolBar2", "Development", false);
   connect(button(tb2, "sbTest", "Test", true), &QAction::triggered, this, [this] { sbTestClick(); });
 
   CreateResultItems();

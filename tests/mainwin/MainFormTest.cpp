@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QApplication>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/VersionInfo.h"
+#include "shared/WrapToolBar.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +129,41 @@ TEST_F(MainFormTest, StartStatesOfControlsPerBuild) {
     EXPECT_TRUE(f.ToolBar("ToolBar2")->isHidden());
     EXPECT_FALSE(f.ToolBar("ToolBar1")->isHidden());
     EXPECT_NE(f.ToolBar("tbSignl"), nullptr);
+  }
+}
+
+// Every button of the standard and the signal tool bar shows inside the
+// window, clear of the others, on a 1280-pixel screen and in a 700-pixel
+// window: a narrow window wraps the bars onto further rows.
+TEST_F(MainFormTest, ToolBarButtonsAllShowInsideTheWindow) {
+  for (BuildKind b : {BuildKind::Simulation, BuildKind::Device}) {
+    SetBuildKind(b);
+    TForm1 f(CurrentSession());
+    f.show();
+    for (int width : {1280, 700}) {
+      SCOPED_TRACE(std::to_string(width) + (IsSimBuild() ? " sim" : " dev"));
+      f.resize(width, 600);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      std::vector<QRect> placed;
+      for (const char* bar : {"ToolBar1", "tbSignl"}) {
+        auto* tb = dynamic_cast<TWrapToolBar*>(f.ToolBar(bar));
+        ASSERT_NE(tb, nullptr) << bar;
+        int shown = 0;
+        for (QAction* a : tb->actions()) {
+          if (!a->isVisible()) continue;
+          QToolButton* button = tb->ButtonOf(a);
+          ASSERT_NE(button, nullptr) << FromQ(a->objectName());
+          EXPECT_TRUE(button->isVisible()) << FromQ(a->objectName());
+          const QRect r(button->mapTo(&f, QPoint(0, 0)), button->size());
+          EXPECT_TRUE(f.rect().contains(r)) << FromQ(a->objectName());
+          EXPECT_TRUE(tb->rect().contains(button->geometry())) << FromQ(a->objectName());
+          for (const QRect& o : placed) EXPECT_FALSE(o.intersects(r)) << FromQ(a->objectName());
+          placed.push_back(r);
+          ++shown;
+        }
+        EXPECT_GT(shown, 5) << bar;
+      }
+    }
   }
 }
 
