@@ -28,6 +28,20 @@
 
 namespace {
 
+// The reflection of both results windows: magnitude in the chosen unit and
+// phase, of the load behind the tuner when asked for (the simulation build
+// knows it) or else as measured; both cleared without a result.
+void ShowReflection(QLabel* Mag, QLabel* Phase, const THresults* Res, bool AtLoad, TRunit Unit) {
+  if (!Res) {
+    Mag->clear();
+    Phase->clear();
+    return;
+  }
+  const bool load = AtLoad && IsSimBuild();
+  Mag->setText(ToQ(ConvertToStr(Unit, load ? Res->Mag_z : Res->Mag_m)));
+  Phase->setText(ToQ(Fmt("%6.1f", {load ? Res->Pha_z : Res->Pha_m})));
+}
+
 QLabel* Label(QWidget* parent, const char* name, const char* text = "") {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
@@ -353,14 +367,7 @@ void TRvResForm::FreLedCounterOnOff(bool CntOn) {
 }
 
 void TRvResForm::ShowRefl() {
-  if (!HasRes_) {
-    lbMag->clear();
-    lbPhase->clear();
-    return;
-  }
-  const bool load = cbNoTuner->isChecked() && IsSimBuild();
-  lbMag->setText(ToQ(ConvertToStr(Runit, load ? Res_.Mag_z : Res_.Mag_m)));
-  lbPhase->setText(ToQ(Fmt("%6.1f", {load ? Res_.Pha_z : Res_.Pha_m})));
+  ShowReflection(lbMag, lbPhase, HasRes_ ? &Res_ : nullptr, cbNoTuner->isChecked(), Runit);
 }
 
 void TRvResForm::ShowFreq() {
@@ -604,14 +611,7 @@ void SetColour(QLabel* l, const QColor& c) {
 }  // namespace
 
 void TRvSmallFrm::ShowRefl() {
-  if (!HasRes_) {
-    lbMag->clear();
-    lbPhase->clear();
-    return;
-  }
-  const bool load = miLoad->isChecked() && IsSimBuild();
-  lbMag->setText(ToQ(ConvertToStr(Runit, load ? Res_.Mag_z : Res_.Mag_m)));
-  lbPhase->setText(ToQ(Fmt("%6.1f", {load ? Res_.Pha_z : Res_.Pha_m})));
+  ShowReflection(lbMag, lbPhase, HasRes_ ? &Res_ : nullptr, miLoad->isChecked(), Runit);
 }
 
 void TRvSmallFrm::ShowFreq() {

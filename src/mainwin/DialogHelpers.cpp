@@ -2,12 +2,14 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <string>
 
+#include "platform/QtText.h"
 #include "forms/Forms.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
@@ -64,4 +66,11 @@ void TSetupDialog::showEvent(QShowEvent* e) {
 void TSetupDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(e);
+}
+
+QPushButton* DialogButton(QWidget* Parent, const char* Name, const char* Caption) {
+  auto* b = new QPushButton(ToQ(Caption), Parent);
+  b->setObjectName(Name);
+  b->setAutoDefault(false);
+  return b;
 }

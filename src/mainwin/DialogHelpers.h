@@ -4,6 +4,7 @@
 #include <string_view>
 
 class IniFile;
+class QPushButton;
 class QWidget;
 
 // Small helpers of the setup dialogs.
@@ -20,6 +21,10 @@ void PlaceBesideMainWindow(QWidget& Window);
 // "Visible" (when WithVisible), "Top" and "Left".
 void WriteWindowPlace(const QWidget& Window, IniFile& Ini, std::string_view Section,
                       bool WithVisible);
+
+// A named push button of a dialog that Enter does not press unless it has
+// the focus (the dialogs keep Enter for their edits).
+QPushButton* DialogButton(QWidget* Parent, const char* Name, const char* Caption);
 
 // The hint of a control: the text before the first "|" as its tool tip.
 void SetHint(QWidget* Control, const char* Hint);

@@ -76,9 +76,7 @@ void TPowCal::CreateControls() {
   auto* top = new QVBoxLayout(this);
   top->setSizeConstraint(QLayout::SetFixedSize);
   auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(ToQ(caption), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    auto* b = DialogButton(this, name, caption);
     return b;
   };
   auto label = [this](const char* name) {

@@ -16,22 +16,13 @@
 #include "device/UnitLink.h"
 #include "device/UnitSession.h"
 #include "forms/WindowLinks.h"
+#include "platform/WindowPlacement.h"
 #include "platform/BuildKind.h"
 
 namespace {
 
 
-void ToggleForm(TFormId id) {
-  QWidget* w = Forms().Get(id);
-  if (!w) return;
-  if (w->isVisible()) {
-    w->hide();
-  } else {
-    w->show();
-    w->raise();
-    w->activateWindow();
-  }
-}
+void ToggleForm(TFormId id) { ToggleWindow(Forms().Get(id)); }
 
 bool FormVisible(TFormId id) {
   const QWidget* w = Forms().Get(id);

@@ -32,6 +32,7 @@
 #include "platform/QtText.h"
 #include "platform/Shell.h"
 #include "platform/VisualStyle.h"
+#include "platform/WindowPlacement.h"
 #include "shared/DbgForm.h"
 #include "shared/DlgComPort.h"
 #include "shared/ErrorTable.h"
@@ -47,16 +48,6 @@ namespace {
 constexpr std::array<const char*, 4> kStyleItems = {"miStyleDflt", "miStyleWin10", "miStyleSlate",
                                                    "miStyleIceberg"};
 
-void ToggleWidget(QWidget* w) {
-  if (!w) return;
-  if (w->isVisible()) {
-    w->hide();
-  } else {
-    w->show();
-    w->raise();
-    w->activateWindow();
-  }
-}
 
 bool Shown(const QWidget* w) { return w && w->isVisible(); }
 
@@ -154,7 +145,7 @@ void TForm1::CreateCommandRows() {
   // View.
   if (QMenu* view = find("View2")) {
     on(Action("miViewDbg"), [] {
-      if (TDbgForm* d = DbgForm()) ToggleWidget(d);
+      if (TDbgForm* d = DbgForm()) ToggleWindow(d);
     });
     if (QAction* a = Action("miViewDbg")) a->setCheckable(true);
     QAction* tb1 = on(add(view, "miTbar1", "Standard &Toolbar"), [this] {
@@ -167,7 +158,7 @@ void TForm1::CreateCommandRows() {
     tbs->setCheckable(true);
     if (!Action("miTrgWind")) {
       QAction* trg = on(add(view, "miTrgWind", "Singl&e-Shots Commands"),
-                        [] { ToggleWidget(Forms().Create(TFormId::TrgForm)); });
+                        [] { ToggleWindow(Forms().Create(TFormId::TrgForm)); });
       trg->setCheckable(true);
     }
     connect(view, &QMenu::aboutToShow, this, [this] { View2Checks(); });

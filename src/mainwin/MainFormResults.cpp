@@ -19,6 +19,7 @@
 #include "device/UnitSession.h"
 #include "mainwin/BuildDiffs.h"
 #include "mainwin/MainForm.h"
+#include "platform/WindowPlacement.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureFile.h"
@@ -157,14 +158,7 @@ void TForm1::ShowResultWindow(const std::string& Item) {
   const TFormId id = Item == "miResMaxi"   ? TFormId::RvResForm
                      : Item == "miResMini" ? TFormId::RvSmallFrm
                                            : TFormId::LogForm;
-  QWidget* w = Forms().Create(id);
-  if (!w) return;
-  if (w->isVisible()) {
-    w->hide();
-  } else {
-    w->show();
-    w->raise();
-  }
+  ToggleWindow(Forms().Create(id), false);
 }
 
 bool TForm1::SaveAsTxt() {

@@ -206,9 +206,7 @@ void TMstpForm::CreateControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto button = [&](const char* name, const char* caption, void (TMstpForm::*slot)()) {
-    auto* b = new QPushButton(ToQ(caption), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    auto* b = DialogButton(this, name, caption);
     buttons->addWidget(b);
     connect(b, &QPushButton::clicked, this, slot);
     return b;

@@ -98,9 +98,7 @@ void TTrgForm::CreateControls() {
   top->setSizeConstraint(QLayout::SetFixedSize);
   top->setContentsMargins(4, 4, 4, 2);
   auto button = [this](QWidget* parent, const char* name, const char* caption, auto fn) {
-    auto* b = new QPushButton(ToQ(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    auto* b = DialogButton(parent, name, caption);
     connect(b, &QPushButton::clicked, this, fn);
     return b;
   };

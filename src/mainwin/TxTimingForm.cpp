@@ -92,9 +92,7 @@ void TTxTimingForm::CreateControls() {
 
   auto* buttons = new QHBoxLayout;
   auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(ToQ(caption), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    auto* b = DialogButton(this, name, caption);
     buttons->addWidget(b);
     return b;
   };

@@ -83,3 +83,14 @@ void PlaceCentredOver(QWidget* W, QWidget* Owner) {
 void PlaceSaved(QWidget* W, QPoint TopLeft) {
   W->move(KeptOnScreen(TopLeft, FrameSize(W), ScreenArea(W)));
 }
+
+void ToggleWindow(QWidget* W, bool Activate) {
+  if (!W) return;
+  if (W->isVisible()) {
+    W->hide();
+    return;
+  }
+  W->show();
+  W->raise();
+  if (Activate) W->activateWindow();
+}

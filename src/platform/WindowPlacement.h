@@ -34,3 +34,7 @@ QSize FrameSize(QWidget* W);
 void PlaceCentredOver(QWidget* W, QWidget* Owner = nullptr);
 // Moves W to a saved top-left corner kept on the screen.
 void PlaceSaved(QWidget* W, QPoint TopLeft);
+
+// Hides a shown window, or shows it on top (and, with Activate, gives it the
+// focus). Nothing for a null window.
+void ToggleWindow(QWidget* W, bool Activate = true);

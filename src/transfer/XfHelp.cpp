@@ -4,21 +4,19 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 
+#include <optional>
 #include <string>
 
 namespace xf {
 
 namespace {
-bool& Installed() {
-  static bool installed = false;
-  return installed;
-}
-
-// The application's help folder before the hook was installed.
-std::string& PreviousHelpSubDir() {
-  static std::string dir;
+// The application's help folder before the hook was installed; empty while
+// the hook is not installed.
+std::optional<std::string>& PreviousHelpSubDir() {
+  static std::optional<std::string> dir;
   return dir;
 }
+bool Installed() { return PreviousHelpSubDir().has_value(); }
 
 // Shows the topic's page, or says that none is installed.
 void Show(int topic) {
@@ -50,13 +48,12 @@ void InstallHelpHook() {
   if (Installed()) return;
   PreviousHelpSubDir() = HelpSubDir();
   SetHelpSubDir(kXfermatHelpSubDir);
-  Installed() = true;
 }
 
 void RemoveHelpHook() {
   if (!Installed()) return;
-  SetHelpSubDir(PreviousHelpSubDir());
-  Installed() = false;
+  SetHelpSubDir(*PreviousHelpSubDir());
+  PreviousHelpSubDir().reset();
 }
 bool HelpHookInstalled() { return Installed(); }
 
